@@ -1,0 +1,49 @@
+# Thin wrapper over CMake: the README's two commands are `make run` and `make test`.
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE := build/release
+SANITIZE := build/sanitize
+BENCH   := build/bench
+FUZZ    := build/fuzz
+FUZZ_SECONDS ?= 30
+ARGS    ?=
+
+.PHONY: all build run test test-release test-sanitize bench fuzz format clean
+
+all: build
+
+$(RELEASE)/CMakeCache.txt:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+build: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# Runs in the directory make was called from, so the working file stays there (not in build/).
+run: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+	./$(RELEASE)/formulon $(ARGS)
+
+test: test-release test-sanitize
+
+test-release: build
+	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFORMULON_SANITIZE=ON
+	cmake --build $(SANITIZE) -j $(JOBS)
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) --output-on-failure
+
+bench:
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFORMULON_TESTS=OFF -DFORMULON_BENCH=ON
+	cmake --build $(BENCH) -j $(JOBS)
+	bash bench/run_all.sh $(BENCH)
+
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMULON_TESTS=OFF -DFORMULON_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS)
+	bash fuzz/run_all.sh $(FUZZ) $(FUZZ_SECONDS)
+
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

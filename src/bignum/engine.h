@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "bignum/big_context.h"
+#include "platform/text.h"
+
+namespace formulon::bignum {
+
+// The one arithmetic entry of the big-number subsystem: a op b for op "+", "-", "*", "/", and
+// the square root ("q") or cube root ("k") of b. The decimals the operands are written with
+// decide the decimals of the result. remainderText is "" except after a division of two
+// integers, where it is " :" and the remainder. A zero divisor gives the result "'ERROR".
+void bigCalc(BigContext& context, const Text& a, char op, const Text& b, std::string_view point,
+             Text& result, Text& remainderText);
+
+}  // namespace formulon::bignum

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/program_state.h"
+#include "platform/text.h"
+
+namespace formulon {
+
+// The big-number command "f": one trial-division step on the command line above the cursor
+// (lineText[currentLine - 1]); returns the answer text for the line at the cursor.
+Text factorCommand(App& app);
+
+}  // namespace formulon

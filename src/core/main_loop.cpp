@@ -1,0 +1,4 @@
+#include "core/main_loop.h"
+namespace formulon {
+void mainLoop(App&) {}  // placeholder until built
+}

@@ -1,0 +1,4 @@
+#include "core/recovery.h"
+namespace formulon {
+void memoryFullRecovery(App&) { throw MemoryFullRestart{}; }  // placeholder until built
+}

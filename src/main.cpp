@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("formulon"); return 0; }  // placeholder until built
