@@ -1,0 +1,64 @@
+#include "platform/headless.h"
+
+#include <cstdio>
+
+namespace formulon::platform {
+
+HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptKey> script) : script_(std::move(script)) {
+  takeNowKeys();
+}
+
+void HeadlessKeyboard::append(const std::vector<ScriptKey>& keys) {
+  script_.insert(script_.end(), keys.begin(), keys.end());
+  takeNowKeys();
+}
+
+void HeadlessKeyboard::append(Key key, bool now) { append({ScriptKey{key, now}}); }
+
+void HeadlessKeyboard::type(std::string_view text) {
+  std::vector<ScriptKey> keys;
+  for (char c : text) keys.push_back(ScriptKey{Key::plain(static_cast<std::uint8_t>(c)), false});
+  append(keys);
+}
+
+// Keys marked now become available as soon as the key before them has been handed over.
+void HeadlessKeyboard::takeNowKeys() {
+  if (!available_.empty()) return;
+  while (next_ < script_.size() && script_[next_].now) available_.push_back(script_[next_++].key);
+}
+
+std::optional<Key> HeadlessKeyboard::peekKey() {
+  if (available_.empty()) return std::nullopt;
+  return available_.front();
+}
+
+std::optional<Key> HeadlessKeyboard::readKey() {
+  if (available_.empty()) return std::nullopt;
+  Key key = available_.front();
+  available_.pop_front();
+  takeNowKeys();
+  return key;
+}
+
+void HeadlessKeyboard::discardKeys() {
+  available_.clear();
+  takeNowKeys();
+}
+
+void HeadlessKeyboard::waitKey() {
+  if (!available_.empty()) return;
+  if (next_ >= script_.size()) throw InputEnded();
+  available_.push_back(script_[next_++].key);
+}
+
+std::string toneLogLine(int hz, double ticks) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "tone %d %g", hz, ticks);
+  return buffer;
+}
+
+void HeadlessSound::beep() { log_.emplace_back("beep"); }
+void HeadlessSound::tone(int hz, double ticks) { log_.push_back(toneLogLine(hz, ticks)); }
+void HeadlessSound::play(std::string_view macro) { log_.push_back("play " + std::string(macro)); }
+
+}  // namespace formulon::platform

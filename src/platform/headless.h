@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/text_screen.h"
+
+namespace formulon::platform {
+
+// A key of a key script; a key marked now is available at once instead of at the next wait, so
+// a calculation still running sees it at its polling points.
+struct ScriptKey {
+  Key key;
+  bool now = false;
+};
+
+// Keys from a script, handed over one at a time when the program waits for a key. The
+// non-blocking calls see only keys already handed over or marked now. When the script has run
+// out, a wait throws InputEnded.
+class HeadlessKeyboard : public Keyboard {
+ public:
+  HeadlessKeyboard() = default;
+  explicit HeadlessKeyboard(std::vector<ScriptKey> script);
+
+  // Appends keys to the script (tests build scripts as they go).
+  void append(const std::vector<ScriptKey>& keys);
+  void append(Key key, bool now = false);
+  // Types the bytes of text as plain keys.
+  void type(std::string_view text);
+  bool exhausted() const { return available_.empty() && next_ >= script_.size(); }
+
+  std::optional<Key> peekKey() override;
+  std::optional<Key> readKey() override;
+  void discardKeys() override;
+  void waitKey() override;
+
+ private:
+  void takeNowKeys();
+  std::vector<ScriptKey> script_;
+  std::size_t next_ = 0;
+  std::deque<Key> available_;
+};
+
+// Records every sound cue as a line: "beep", "tone HZ TICKS", "play MACRO".
+class HeadlessSound : public Sound {
+ public:
+  void beep() override;
+  void tone(int hz, double ticks) override;
+  void play(std::string_view macro) override;
+  const std::vector<std::string>& log() const { return log_; }
+  void clear() { log_.clear(); }
+
+ private:
+  std::vector<std::string> log_;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(double seconds = 43200.0) : seconds_(seconds) {}
+  double secondsSinceMidnight() override { return seconds_; }
+
+ private:
+  double seconds_;
+};
+
+// A whole headless platform in one object, for tests and play mode.
+struct HeadlessPlatform {
+  TextScreen screen;
+  HeadlessKeyboard keyboard;
+  HeadlessSound sound;
+  FixedClock clock;
+  Platform platform{screen, keyboard, sound, clock};
+};
+
+// One line of the sound log for a tone, as in "tone 2400 0.3".
+std::string toneLogLine(int hz, double ticks);
+
+}  // namespace formulon::platform
