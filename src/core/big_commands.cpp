@@ -1,5 +1,4 @@
 #include "core/big_commands.h"
 namespace formulon {
 void bigNumberCommand(App&, char) {}  // placeholder until built
-void wireBigNumberHooks(App&) {}
 }

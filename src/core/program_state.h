@@ -112,7 +112,9 @@ struct App {
   Shortcuts shortcuts;
   bignum::BigContext big;
   std::mt19937_64 random{0};
-  bool exitRequested = false;  // F10 or Ctrl+C has saved the sheet; the main loop ends
+  // Ctrl+C in the line editor asks to save and end, wherever the editor runs (the sheet or the
+  // Find prompt); the main loop then carries out the exit command.
+  bool exitRequested = false;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/big_hooks.h"
 #include "core/program_state.h"
 #include "platform/headless.h"
 
 namespace formulon::testing {
 
-// A fresh App on a headless platform: keys from a script, sounds into a log, a fixed clock.
+// A fresh App on a headless platform: keys from a script, sounds into a log, a fixed clock,
+// and the big-number hooks wired to the evaluator and the screen.
 struct TestApp {
+  TestApp() { wireBigNumberHooks(app); }
+
   platform::HeadlessPlatform headless;
   App app{headless.platform};
 

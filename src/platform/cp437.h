@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace formulon::platform {
+
+// Code page 437 <-> Unicode for all 256 bytes, the control range included (0x01 is U+263A,
+// 0x7F is U+2302): every byte on screen is drawn as its glyph, never as a control byte.
+char32_t codePointOf(std::uint8_t byte);
+// The UTF-8 form of the glyph of byte.
+std::string_view glyphUtf8(std::uint8_t byte);
+// The byte whose glyph is this code point, if any. "§" (U+00A7) gives 0xF5, as on the keyboards
+// the program was made for.
+std::optional<std::uint8_t> byteOfCodePoint(char32_t codePoint);
+// A CP437 text as UTF-8 glyphs.
+std::string toUtf8(std::string_view cp437);
+
+}  // namespace formulon::platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "platform/text_screen.h"
+
+namespace formulon::platform {
+
+// A page as 25 lines of 80 characters, UTF-8, each cell as its CP437 glyph, each line ending "\n".
+std::string screenText(const TextScreen& screen, int page);
+// A page as 25 lines of 80 two-digit hex attributes (background digit, then foreground digit).
+std::string screenAttributes(const TextScreen& screen, int page);
+
+}  // namespace formulon::platform

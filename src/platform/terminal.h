@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace formulon::platform {
+
+struct TerminalOptions {
+  bool quiet = false;  // no bell
+};
+
+// The real terminal: raw mode, the alternate screen, the extended keyboard modes, and the shown
+// page of the screen model drawn as a diff against what the terminal already shows. The terminal
+// is restored on every exit path.
+class TerminalPlatform {
+ public:
+  explicit TerminalPlatform(TerminalOptions options);
+  ~TerminalPlatform();  // restores the terminal
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  // Takes over the terminal; false with a message when standard input or output is no terminal.
+  bool start(std::string& error);
+  // Called once, on the main flow, when SIGHUP or SIGTERM asks the program to end; the program
+  // saves there. The terminal is restored afterwards and the process ends.
+  void setSaveHook(std::function<void()> hook);
+  // Gives the terminal back (also done by the destructor); idempotent.
+  void restore();
+  Platform& platform();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace formulon::platform
