@@ -30,7 +30,8 @@ std::int64_t lengthOf(const Text& text) {
   return static_cast<std::int64_t>(text.size());
 }
 
-// Steps 1-6 of a pass: one scroll step at most, then the clamps.
+}  // namespace
+
 void keepInBounds(ProgramState& state) {
   if (state.topLine > state.currentLine) {
     assignField(state.topLine, state.topLine - 1);
@@ -49,6 +50,8 @@ void keepInBounds(ProgramState& state) {
   if (state.topLine < 0) state.topLine = 0;
   if (state.currentLine > state.lastLine) state.lastLine = state.currentLine;
 }
+
+namespace {
 
 // The current line stays on its screen row; bottomLine is set so that the next pass does not
 // scroll once more.
@@ -313,7 +316,6 @@ constexpr auto Commands = std::to_array<Command>({
     {'e', bigNumber},
 });
 
-// An empty lastKey counts as Enter; a code not in the table does nothing.
 Flow carryOut(App& app) {
   const Text& key = app.state.lastKey;
   const std::uint8_t code =
@@ -340,6 +342,8 @@ ExitOutcome exitProgram(App& app) {
 
 }  // namespace
 
+bool carryOutCommand(App& app) { return carryOut(app) == Flow::Exit; }
+
 ExitOutcome saveAtEnd(App& app) {
   return finishSave(app, workfile::writeWorkingFile(app, app.state.workFilePath));
 }
@@ -351,7 +355,7 @@ ExitOutcome mainLoop(App& app) {
     screen::drawStatusLine(app);
     screen::drawSheet(app);
     screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app), state.lastKey);
-    if (carryOut(app) == Flow::Exit) return exitProgram(app);
+    if (carryOutCommand(app)) return exitProgram(app);
   }
 }
 

@@ -160,6 +160,10 @@ Text settingsRecord(const ProgramState& state) {
 }
 
 bool writeWorkingFile(const App& app, const std::string& path) {
+  // The new file replaces the old by a rename, which a write-protected file would not stop.
+  if (platform::ByteFile::canOpenForReading(path) && !platform::ByteFile::openForUpdate(path)) {
+    return false;
+  }
   std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path);
   if (!writer) return false;
   PieceWriter pieces(*writer);
