@@ -79,6 +79,8 @@ std::vector<RecordCase> recordCases() {
   };
 }
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
 class RecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordTest, LoadsTheLines) {
