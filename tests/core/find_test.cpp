@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_script.h"
 #include "test_app.h"
 
 namespace formulon {
@@ -82,6 +83,74 @@ TEST(FindNext, PlacesTheFoundLineAtTheBottomOfTheView) {
   EXPECT_EQ(t.app.state.currentLine, 30);
   EXPECT_EQ(t.app.state.topLine, 30 - 16 + 2);
   EXPECT_EQ(t.app.state.bottomLine, 30);
+}
+
+void appendKeys(TestApp& t, std::string_view script) {
+  std::vector<platform::ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(platform::parseKeyScript(script, keys, error)) << error;
+  t.keys().append(keys);
+}
+
+struct PromptCase {
+  const char* name;
+  Text findText;
+  Text findPrevious;
+  const char* keys;
+  Text afterText;
+  Text afterPrevious;
+  int line;  // currentLine afterwards; the cursor starts on line 0, column 4
+  int column;
+};
+
+TEST(FindPrompt, Keys) {
+  const std::vector<PromptCase> cases = {
+      {"TypeAndEnterSearches", "", "", "abc<Enter>", "abc", "", 2, 7},
+      {"EnterSearchesForTheKeptText", "x", "", "<Enter>", "x", "", 1, 1},
+      {"EscapeChangesNothing", "x", "p", "yz<Esc>", "xyz", "p", 0, 4},
+      {"UpRemembersAndClears", "abc", "old", "<Up><Esc>", "", "abc", 0, 4},
+      {"UpOnAnEmptyFieldKeepsTheRemembered", "", "old", "<Up><Esc>", "", "old", 0, 4},
+      {"DownBringsTheRememberedBack", "abc", "", "<Up>zz<Down><Enter>", "abc", "abc", 2, 7},
+      {"PgUpClears", "abc", "", "<PgUp>x<Enter>", "x", "", 1, 1},
+      {"PgDnClears", "abc", "", "<PgDn><Esc>", "", "", 0, 4},
+      {"OtherKeysOnlyRedrawThePrompt", "ab", "", "<F3>c<Enter>", "abc", "", 2, 7},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    loadSheet(t.app, {"first", "x", "the abc line"});
+    t.app.state.cursorColumn = 4;
+    t.app.state.findText = c.findText;
+    t.app.state.findPrevious = c.findPrevious;
+    appendKeys(t, c.keys);
+    findPrompt(t.app);
+    EXPECT_TRUE(t.keys().exhausted());
+    EXPECT_EQ(t.app.state.findText, c.afterText);
+    EXPECT_EQ(t.app.state.findPrevious, c.afterPrevious);
+    EXPECT_EQ(t.app.state.currentLine, c.line);
+    EXPECT_EQ(t.app.state.cursorColumn, c.column);
+  }
+}
+
+TEST(FindPrompt, DrawsThePromptOnTheBottomRow) {
+  TestApp t;
+  loadSheet(t.app, {"a"});
+  t.app.state.findText = "abc";
+  appendKeys(t, "<Esc>");
+  findPrompt(t.app);
+  std::string row;
+  for (int c = 1; c <= 21; ++c) row += static_cast<char>(t.screen().cell(0, 25, c).ch);
+  EXPECT_EQ(row, "Find: abc            ");
+}
+
+TEST(FindPrompt, CtrlCEndsThePromptWithoutSearching) {
+  TestApp t;
+  loadSheet(t.app, {"abc", "abc"});
+  t.app.state.findText = "abc";
+  appendKeys(t, "<C-c>");
+  findPrompt(t.app);
+  EXPECT_TRUE(t.app.exitRequested);
+  EXPECT_EQ(t.app.state.currentLine, 0);
 }
 
 }  // namespace

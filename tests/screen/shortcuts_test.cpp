@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_rows.h"
 #include "test_app.h"
 
 namespace formulon::screen {
@@ -183,6 +184,54 @@ TEST(PickShortcut, LetterSearchTakesTheNextLabelInCyclicOrder) {
     loadSheet(t.app, sheet);
     EXPECT_EQ(pick(t, c.keys), c.result);
   }
+}
+
+// The picker stops where the key script runs out, so the screen shows it as it waits.
+void pickUntilKeysRunOut(TestApp& t, const std::vector<Key>& keys) {
+  t.app.state.resultColumn = 62;
+  for (Key key : keys) t.keys().append(key);
+  t.screen().locate(7, 10);
+  Text result;
+  EXPECT_THROW(pickShortcut(t.app, result), platform::InputEnded);
+}
+
+TEST(PickShortcut, DrawsTheFramedListWithTheHighlight) {
+  TestApp t;
+  loadSheet(t.app, {"", "<1:Alpha", "<2:a much longer label than fits", "<3:Gamma"});
+  pickUntilKeysRunOut(t, {Down});
+  using formulon::testing::attributeAt;
+  using formulon::testing::colours;
+  using formulon::testing::rowText;
+  const Text bar(18, '\xC4');
+  EXPECT_EQ(rowText(t.screen(), 0, 1, 61, 20), "\xDA" + bar + "\xBF");
+  EXPECT_EQ(rowText(t.screen(), 0, 2, 61, 20), "\xB3 Alpha            \xB3");
+  EXPECT_EQ(rowText(t.screen(), 0, 3, 61, 20), "\xB3 a much longer lab\xB3");
+  EXPECT_EQ(rowText(t.screen(), 0, 4, 61, 20), "\xB3 Gamma            \xB3");
+  EXPECT_EQ(rowText(t.screen(), 0, 5, 61, 20), "\xC0" + bar + "\xD9");
+  EXPECT_EQ(attributeAt(t.screen(), 0, 1, 61), colours(14, 2));
+  EXPECT_EQ(attributeAt(t.screen(), 0, 2, 62), colours(14, 2));
+  EXPECT_EQ(attributeAt(t.screen(), 0, 3, 62), colours(14, 5));
+  EXPECT_EQ(attributeAt(t.screen(), 0, 3, 79), colours(14, 5));
+  EXPECT_EQ(t.app.shortcuts.shortcutInsert, "2");
+  EXPECT_EQ(t.screen().row(), 7);
+  EXPECT_EQ(t.screen().column(), 10);
+  EXPECT_TRUE(t.screen().cursorVisible());
+}
+
+TEST(PickShortcut, PreviewShowsTheInsertTextOfTheHighlightedEntry) {
+  TestApp t;
+  loadSheet(t.app, {"", "<1:one", "<sin(x)^2+cos(x)^2+tan(x):identity"});
+  pickUntilKeysRunOut(t, {Down, Right});
+  EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, 3, 62, 18), "sin(x)^2+cos(x)^2+");
+  EXPECT_EQ(formulon::testing::attributeAt(t.screen(), 0, 3, 62), formulon::testing::colours(0, 3));
+}
+
+TEST(PickShortcut, ServesF1WhileWaiting) {
+  TestApp t;
+  loadSheet(t.app, numberedShortcuts(3));
+  // The key that closes the help page is the picker's next key.
+  EXPECT_EQ(pick(t, {Key::extended(scan::F1), Enter}), "v00");
+  EXPECT_EQ(t.app.state.interrupted, 1);
 }
 
 TEST(DrawBox, DrawsASingleLineFrameOutsideTheRows) {
