@@ -41,7 +41,7 @@ void loadSheet(App& app, const std::vector<Text>& lines) {
 std::vector<Text> numberedShortcuts(int count) {
   std::vector<Text> lines = {"1+1"};
   for (int k = 0; k < count; ++k) {
-    char line[16];
+    char line[32];
     std::snprintf(line, sizeof line, "<v%02d:%c%02d", k, k + 1 == count ? 'z' : 'l', k);
     lines.emplace_back(line);
   }
