@@ -88,6 +88,11 @@ TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
   EXPECT_EQ(outcome.rescuePath.rfind(scratch.path("data/formulon/WORK-"), 0), 0u)
       << outcome.rescuePath;
   EXPECT_FALSE(scratch.exists("missing"));
+  // The message stands on page 2, the page shown at the end.
+  EXPECT_EQ(test.screen().visiblePage(), 2);
+  std::string message;
+  for (int column = 14; column < 24; ++column) message += test.screen().cell(2, 14, column).ch;
+  EXPECT_EQ(message, "DISK ERROR");
 }
 
 }  // namespace
