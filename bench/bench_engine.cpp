@@ -86,8 +86,8 @@ void Add(benchmark::State& state) {
 
 // Targets: x of two 100,000-digit numbers <= 50 ms; 200,000 / 100,000 digits <= 100 ms;
 // a 100,000-digit root <= 100 ms. Sizes: one digits argument each.
-BENCHMARK(Multiply)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Divide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Multiply)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Divide)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SquareRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CubeRoot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Add)->Arg(100000)->Unit(benchmark::kMillisecond);

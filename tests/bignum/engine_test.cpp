@@ -3,6 +3,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <string>
@@ -215,6 +216,21 @@ TEST_F(Engine, LongCubeRootIsTheTruncatedRoot) {
     expected.insert(expected.size() - decimals - 2, ".");
     EXPECT_EQ(result, expected) << radicand.substr(0, 20);
     EXPECT_EQ(remainder, "");
+  }
+}
+
+// A start value the evaluator could not compute leaves Newton steps on zero divisors and empty
+// texts: the engine still returns, with a text of its own shape.
+TEST_F(Engine, CubeRootSurvivesABadStartValue) {
+  for (double start : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
+    test.app.big.hooks.floatOfText = [start](const Text&) { return start; };
+    for (const char* radicand : {"2.0000000000", "-123456789012345678901234567890"}) {
+      Text result;
+      Text remainder;
+      bigCalc(test.app.big, "", 'k', radicand, ".", result, remainder);
+      EXPECT_EQ(result.find_first_not_of("-0123456789."), Text::npos) << start << " " << result;
+      EXPECT_EQ(remainder, "");
+    }
   }
 }
 
