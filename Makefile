@@ -30,7 +30,7 @@ test-release: build
 test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFORMULON_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) --output-on-failure
+	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure
 
 bench:
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFORMULON_TESTS=OFF -DFORMULON_BENCH=ON

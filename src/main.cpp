@@ -1,2 +1,193 @@
+#include <algorithm>
 #include <cstdio>
-int main() { std::puts("formulon"); return 0; }  // placeholder until built
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/main_loop.h"
+#include "core/program_state.h"
+#include "core/startup.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "platform/screen_dump.h"
+#include "platform/terminal.h"
+#include "workfile/rescue_file.h"
+
+namespace {
+
+using namespace formulon;
+
+constexpr int ExitSaveFailed = 1;
+constexpr int ExitUsage = 2;
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "formulon: %s\n", message.c_str());
+  return status;
+}
+
+// Passes every sound cue on and writes it as one line to the --sounds file as it happens.
+class SoundLog : public platform::Sound {
+ public:
+  SoundLog(platform::Sound& inner, std::FILE* out) : inner_(inner), out_(out) {}
+  void beep() override {
+    inner_.beep();
+    line("beep");
+  }
+  void tone(int hz, double ticks) override {
+    inner_.tone(hz, ticks);
+    line(platform::toneLogLine(hz, ticks));
+  }
+  void play(std::string_view macro) override {
+    inner_.play(macro);
+    line("play " + std::string(macro));
+  }
+
+ private:
+  void line(const std::string& text) {
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+  }
+  platform::Sound& inner_;
+  std::FILE* out_;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The files the options ask for, opened before start-up so that a bad name stops the program
+// before it touches the working file.
+struct Outputs {
+  std::ofstream screen;
+  std::ofstream attributes;
+  std::unique_ptr<std::FILE, FileCloser> sounds;
+  std::optional<SoundLog> soundLog;
+
+  bool open(const CommandLine& options, std::string& error) {
+    if (!options.screenFile.empty()) {
+      screen.open(options.screenFile, std::ios::binary | std::ios::trunc);
+      if (!screen) error = "cannot write " + options.screenFile;
+    }
+    if (!options.screenAttrsFile.empty()) {
+      attributes.open(options.screenAttrsFile, std::ios::binary | std::ios::trunc);
+      if (!attributes) error = "cannot write " + options.screenAttrsFile;
+    }
+    if (!options.soundsFile.empty()) {
+      sounds.reset(std::fopen(options.soundsFile.c_str(), "w"));
+      if (!sounds) error = "cannot write " + options.soundsFile;
+    }
+    return error.empty();
+  }
+  platform::Sound& sound(platform::Sound& inner) {
+    if (!sounds) return inner;
+    soundLog.emplace(inner, sounds.get());
+    return *soundLog;
+  }
+  void writeScreens(const platform::TextScreen& page) {
+    if (screen.is_open()) screen << platform::screenText(page, 0);
+    if (attributes.is_open()) attributes << platform::screenAttributes(page, 0);
+  }
+};
+
+bool readWholeFile(const std::string& path, std::string& content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  content = bytes.str();
+  return !in.bad();
+}
+
+// The message on standard error when the working file could not be saved at the end.
+int reportSave(const App& app, const ExitOutcome& outcome) {
+  if (outcome.saved) return 0;
+  const std::string& path = app.state.workFilePath;
+  if (!outcome.rescuePath.empty()) {
+    return fail(ExitSaveFailed, "could not save the working file " + path +
+                                    "; the sheet was saved to " + outcome.rescuePath);
+  }
+  return fail(ExitSaveFailed, "could not save the working file " + path +
+                                  ", nor a rescue copy in " + workfile::rescueDirectory());
+}
+
+// Play mode: keys from the script, no terminal. When the script runs out the program ends
+// without saving.
+int runPlay(const CommandLine& options) {
+  std::string script;
+  if (!readWholeFile(options.keysFile, script)) {
+    return fail(ExitUsage, "cannot read the key script " + options.keysFile);
+  }
+  std::vector<platform::ScriptKey> keys;
+  std::string error;
+  if (!platform::parseKeyScript(script, keys, error)) {
+    return fail(ExitUsage, options.keysFile + ": " + error);
+  }
+  Outputs outputs;
+  if (!outputs.open(options, error)) return fail(ExitUsage, error);
+  platform::HeadlessPlatform headless;
+  headless.keyboard.append(keys);
+  platform::Platform platform{headless.screen, headless.keyboard, outputs.sound(headless.sound),
+                              headless.clock};
+  App app(platform);
+  int status = 0;
+  try {
+    status = reportSave(app, startUp(app, options.workFile));
+  } catch (const platform::InputEnded&) {
+    status = 0;  // the end of the script
+  }
+  outputs.writeScreens(headless.screen);
+  return status;
+}
+
+// The terminal: a signal or a closed terminal saves the working file too, without a key wait.
+int runTerminal(const CommandLine& options) {
+  std::string error;
+  Outputs outputs;
+  if (!outputs.open(options, error)) return fail(ExitUsage, error);
+  platform::TerminalPlatform terminal(platform::TerminalOptions{options.quiet});
+  if (!terminal.start(error)) return fail(ExitSaveFailed, error);
+  platform::Platform& base = terminal.platform();
+  platform::Platform platform{base.screen, base.keyboard, outputs.sound(base.sound), base.clock};
+  App app(platform);
+  terminal.setSaveHook([&app] {
+    if (!app.state.workFilePath.empty()) reportSave(app, saveAtEnd(app));
+  });
+  ExitOutcome outcome;
+  std::string failure;
+  try {
+    outcome = startUp(app, options.workFile);
+  } catch (const platform::InputEnded&) {
+    outcome = saveAtEnd(app);
+  } catch (const std::exception& fault) {
+    failure = fault.what();
+    outcome = saveAtEnd(app);
+  }
+  terminal.restore();
+  outputs.writeScreens(base.screen);
+  const int status = reportSave(app, outcome);
+  if (!failure.empty()) return fail(ExitSaveFailed, "stopped by an internal fault: " + failure);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  CommandLine options;
+  std::string error;
+  if (!parseCommandLine(arguments, options, error)) return fail(ExitUsage, error);
+  if (options.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("formulon %s\n", FORMULON_VERSION);
+    return 0;
+  }
+  return options.keysFile.empty() ? runTerminal(options) : runPlay(options);
+}

@@ -1,12 +1,161 @@
 #include "bignum/digits.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace formulon::bignum {
-Text cleanNumber(BigContext&, std::string_view) { return {}; }  // placeholder until built
-void digitAddInPlace(Text&, std::string_view) {}
-void digitSubtractInPlace(Text&, std::string_view) {}
-int digitCompareCode(std::string_view, std::string_view) { return 2; }
-int digitCompare(std::string_view, std::string_view) { return 1; }
-Text digitSum(Text a, Text) { return a; }
-Text digitDifference(Text a, Text) { return a; }
-Text piText(int) { return {}; }
-Text floatToText(double) { return {}; }
+
+namespace {
+
+constexpr unsigned char OverflowMark = 0x80;
+
+// "3." and the first 297 decimals of pi, truncated.
+constexpr std::string_view PiText =
+    "3.141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825"
+    "342117067982148086513282306647093844609550582231725359408128481117450284102701938521105559"
+    "644622948954930381964428810975665933446128475648233786783165271201909145648566923460348610"
+    "454326648213393607260249141";
+static_assert(PiText.size() == 299);
+
+int code(char c) {
+  return static_cast<unsigned char>(c);
 }
+
+Text cleanDigits(std::string_view text) {
+  Text clean;
+  clean.reserve(text.size());
+  bool pointSeen = false;
+  for (char c : text) {
+    if (c == '0') {
+      if (!clean.empty()) clean += c;
+    } else if ((c >= '1' && c <= '9') || c == '-') {
+      clean += c;
+    } else if (c == '.' || c == ',') {
+      if (!pointSeen) clean += '.';
+      pointSeen = true;
+    } else if (c == ':' || c == '\'') {
+      break;
+    }
+  }
+  return clean;
+}
+
+}  // namespace
+
+Text cleanNumber(BigContext& context, std::string_view text) {
+  if (context.hooks.pollF1) context.hooks.pollF1();
+  return cleanDigits(text);
+}
+
+void digitAddInPlace(Text& target, std::string_view addend) {
+  if (target.empty()) return;
+  int carry = 0;
+  std::size_t remaining = addend.size();
+  for (std::size_t i = target.size(); i-- > 0;) {
+    int value = code(target[i]) + carry;
+    if (remaining > 0) value += code(addend[--remaining]) - '0';
+    carry = 0;
+    if (value >= '9' + 1) {
+      carry = 1;
+      value -= 10;
+    }
+    target[i] = static_cast<char>(value);
+  }
+  if (carry == 1) target[0] = static_cast<char>(code(target[0]) | OverflowMark);
+}
+
+void digitSubtractInPlace(Text& target, std::string_view subtrahend) {
+  int borrow = 0;
+  std::size_t remaining = subtrahend.size();
+  for (std::size_t i = target.size(); i-- > 0;) {
+    int taken = (remaining > 0 ? code(subtrahend[--remaining]) : '0') + borrow;
+    int value = code(target[i]);
+    borrow = 0;
+    if (value < taken) {
+      borrow = 1;
+      value += 10;
+    }
+    target[i] = static_cast<char>(value - taken + '0');
+  }
+}
+
+int digitCompareCode(std::string_view a, std::string_view b) {
+  a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+  b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+  if (a.size() != b.size()) return a.size() < b.size() ? 0 : 1;
+  int order = a.compare(b);
+  if (order == 0) return 2;
+  return order < 0 ? 0 : 1;
+}
+
+int digitCompare(std::string_view p, std::string_view q) {
+  return digitCompareCode(p, q) - 1;
+}
+
+Text digitSum(Text a, Text b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.empty()) return a;
+  digitAddInPlace(a, b);
+  if (code(a[0]) > 100) {
+    a[0] = static_cast<char>(code(a[0]) - OverflowMark);
+    a.insert(a.begin(), '1');
+  }
+  return a;
+}
+
+Text digitDifference(Text a, Text b) {
+  Text sign;
+  if (digitCompare(b, a) == 0) {
+    std::swap(a, b);
+    sign = "-";
+  }
+  digitSubtractInPlace(a, b);
+  a.erase(0, std::min(a.find_first_not_of('0'), a.size()));
+  if (a.empty()) a = "0";
+  return sign + a;
+}
+
+Text piText(int n) {
+  if (n <= 0) return {};
+  return Text(PiText.substr(0, std::min<std::size_t>(static_cast<std::size_t>(n), PiText.size())));
+}
+
+namespace {
+
+// |x| in positional notation from its 16 significant digits, rounded to nearest, trailing zeros
+// of the fraction removed; always with a point, so that an integer keeps one after cleaning.
+Text positionalText(double magnitude) {
+  if (!std::isfinite(magnitude)) return ".";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15e", magnitude);
+  std::string_view scientific = buffer;
+  std::size_t e = scientific.find('e');
+  Text digits;
+  digits += scientific[0];
+  digits += scientific.substr(2, e - 2);
+  int exponent = std::atoi(buffer + e + 1);
+  Text text;
+  if (exponent < 0) {
+    text = "0." + Text(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+    text = digits + Text(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0') + ".";
+  } else {
+    std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    text = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+  }
+  std::size_t last = text.find_last_not_of('0');
+  text.erase(last + 1);
+  return text;
+}
+
+}  // namespace
+
+Text floatToText(double x) {
+  Text sign = x < 0 ? "-" : " ";
+  return sign + cleanDigits(positionalText(std::fabs(x)));
+}
+
+}  // namespace formulon::bignum

@@ -20,7 +20,7 @@ inline constexpr double ValueCeiling = 1e200 - 1e184;  // 9.999999999999998e199
 // This literal, not a computed pi/180: the degree conversions of the formulas rely on it.
 inline constexpr double DegToRad = 0.0174532925199433;
 
-inline constexpr int SheetSlots = 2018;    // indexes 0..2017; 2001..2017 are spare room
+inline constexpr int SheetSlots = 2018;     // indexes 0..2017; 2001..2017 are spare room
 inline constexpr int LastLineIndex = 2000;  // the cursor reaches indexes 0..2000
 inline constexpr int LineCapacity = 2000;   // characters in one line
 inline constexpr int PaletteEntries = 17;   // 16 attributes and the colour-scheme number
@@ -60,6 +60,14 @@ struct ProgramState {
   std::string workFilePath;
   std::int16_t errorCode = 0;
 };
+
+// Assigns value to a 16-bit field when it fits. A value outside the 16-bit range is a failed
+// step: the field keeps its value. Returns whether it was assigned.
+inline bool assignField(std::int16_t& field, std::int64_t value) {
+  if (value < INT16_MIN || value > INT16_MAX) return false;
+  field = static_cast<std::int16_t>(value);
+  return true;
+}
 
 // The formula sheet: index n is shown as line n+1.
 struct Sheet {

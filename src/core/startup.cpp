@@ -1,5 +1,105 @@
 #include "core/startup.h"
-#include "core/main_loop.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "core/big_hooks.h"
+#include "core/recovery.h"
+#include "screen/colours.h"
+#include "screen/layout.h"
+#include "workfile/working_file.h"
+
 namespace formulon {
-void startUp(App& app, std::string_view) { mainLoop(app); }  // placeholder until built
+namespace {
+
+constexpr std::string_view DefaultWorkFile = "TALLY.FML";
+
+// Steps 1-5: the events, the layout and the registers.
+void initialiseState(App& app) {
+  wireBigNumberHooks(app);
+  app.events = Events{};
+  app.state.sheetWidth = 58;
+  app.state.viewSpan = 16;
+  Registers& registers = app.registers;
+  registers.regX = registers.regY = registers.regZ = registers.regF = EmptyValue;
+  app.random.seed(std::bit_cast<std::uint64_t>(app.platform.clock.secondsSinceMidnight()));
+  registers.upperRegs.fill(0);
 }
+
+// Step 9: the palette and the band colours.
+void initialiseColours(App& app) {
+  app.screen().setPaletteRegister(11, 9);
+  app.state.palette = DefaultPalette;
+  app.state.bandColor1 = 11;
+  app.state.bandColor2 = 7;
+}
+
+// Step 11: the working file opened for byte access, created when absent.
+std::optional<platform::ByteFile> openWorkingFile(App& app) {
+  app.state.errorCode = 0;
+  std::optional<platform::ByteFile> file =
+      platform::ByteFile::openForUpdate(app.state.workFilePath);
+  if (!file) {
+    app.state.errorCode = 1;
+    app.sound().beep();
+    app.sheet.lineText[1] = "' Could'nt open a working file.";
+    app.sheet.lineText[2] = "' Check that it is not write protected.";
+  }
+  return file;
+}
+
+// Steps 12-14: the sheet and the settings from the file, which is closed afterwards; the
+// registers that carried the settings are emptied.
+void loadSheet(App& app, std::optional<platform::ByteFile> file) {
+  workfile::loadWorkingFile(app, file ? &*file : nullptr);
+  file.reset();
+  resetRegisters(app);
+}
+
+// Steps 15-17: the first redraw is forced, the stored colour scheme is applied again and the
+// screen is drawn.
+void drawScreen(App& app) {
+  ProgramState& state = app.state;
+  state.bottomLine = state.currentLine;
+  assignField(state.redrawMark, state.redrawMark - 1);
+  assignField(state.palette[16], state.palette[16] - 1);
+  screen::nextColourScheme(app);
+  screen::rebuildScreen(app);
+  screen::drawRegisterPanel(app);
+}
+
+}  // namespace
+
+std::string chooseWorkFilePath(std::string_view argumentText, const std::string& programDirectory) {
+  const std::size_t start = std::min(argumentText.find_first_not_of(' '), argumentText.size());
+  const std::string_view argument = argumentText.substr(start);
+  const std::string path(argument.size() > 3 ? argument : DefaultWorkFile);
+  if (platform::ByteFile::canOpenForReading(path)) return path;
+  const std::string beside = programDirectory + path;
+  if (!programDirectory.empty() && path.front() != '/' &&
+      platform::ByteFile::canOpenForReading(beside)) {
+    return beside;
+  }
+  return path;
+}
+
+ExitOutcome startUp(App& app, std::string_view argumentText) {
+  initialiseState(app);
+  app.state.workFilePath = chooseWorkFilePath(argumentText, platform::programDirectory());
+  initialiseColours(app);
+  std::optional<platform::ByteFile> file = openWorkingFile(app);
+  bool reload = true;
+  for (;;) {
+    if (reload) loadSheet(app, std::move(file));
+    drawScreen(app);
+    try {
+      return mainLoop(app);
+    } catch (const MemoryFullRestart&) {
+      file = recoverFromMemoryFull(app);
+      reload = file.has_value();  // else the sheet stayed as it was and is only drawn again
+    }
+  }
+}
+
+}  // namespace formulon

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/main_loop.h"
 #include "core/program_state.h"
+#include "platform/files.h"
 
 namespace formulon {
 
-// Runs the program: start-up in its order (the working-file path from argumentText when it is
-// longer than 3 characters, else "TALLY.FML"), then the main loop until F10 or Ctrl+C; the
+// Runs the program: start-up in its order, then the main loop until F10 or Ctrl+C. The working
+// file is argumentText (leading blanks removed) when that is longer than 3 characters, else
+// "TALLY.FML"; it is looked for in the current directory, then in the program's directory. A
 // memory-full recovery re-enters at the loading step.
-void startUp(App& app, std::string_view argumentText);
+ExitOutcome startUp(App& app, std::string_view argumentText);
+
+// The working-file path chosen from the argument text: the file as named when it can be opened
+// for reading there, else the program directory's one when that can, else the name as it stands
+// (so a new working file is created where the user is).
+std::string chooseWorkFilePath(std::string_view argumentText, const std::string& programDirectory);
 
 }  // namespace formulon

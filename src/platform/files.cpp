@@ -1,20 +1,196 @@
 #include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
 namespace formulon::platform {
-// placeholder until built
-std::optional<ByteFile> ByteFile::openForUpdate(const std::string&) { return std::nullopt; }
-bool ByteFile::canOpenForReading(const std::string&) { return false; }
-ByteFile::ByteFile(ByteFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-ByteFile& ByteFile::operator=(ByteFile&& other) noexcept { std::swap(fd_, other.fd_); return *this; }
-ByteFile::~ByteFile() = default;
-std::size_t ByteFile::read(char*, std::size_t) { return 0; }
-bool ByteFile::atEnd() { return true; }
-void ByteFile::seekEnd() {}
-std::optional<AtomicFileWriter> AtomicFileWriter::create(const std::string&) { return std::nullopt; }
-AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept { std::swap(fd_, other.fd_); return *this; }
-AtomicFileWriter::~AtomicFileWriter() = default;
-bool AtomicFileWriter::write(std::string_view) { return false; }
-bool AtomicFileWriter::commit() { return false; }
-bool removeFile(const std::string&) { return true; }
-std::string programDirectory() { return {}; }
+
+namespace {
+
+void closeQuietly(int fd) {
+  if (fd >= 0) ::close(fd);
 }
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file a path finally names: a symbolic link is replaced through, not over.
+std::string resolvedTarget(const std::string& path) {
+  char resolved[PATH_MAX];
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+      ::realpath(path.c_str(), resolved) != nullptr) {
+    return resolved;
+  }
+  return path;
+}
+
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The permissions a newly created file would get (0666 less the umask), read without changing it.
+mode_t newFileMode() {
+  mode_t mode = 0644;
+  if (int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n > 0) {
+      buffer[n] = '\0';
+      std::string_view status(buffer, static_cast<std::size_t>(n));
+      std::size_t at = status.find("Umask:");
+      if (at != std::string_view::npos) {
+        mode = 0666 & ~static_cast<mode_t>(std::strtoul(buffer + at + 6, nullptr, 8));
+      }
+    }
+  }
+  return mode;
+}
+
+}  // namespace
+
+std::optional<ByteFile> ByteFile::openForUpdate(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  return ByteFile(fd);
+}
+
+bool ByteFile::canOpenForReading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool regular = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+ByteFile::ByteFile(ByteFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
+  if (this != &other) {
+    closeQuietly(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+ByteFile::~ByteFile() {
+  closeQuietly(fd_);
+}
+
+std::size_t ByteFile::read(char* buffer, std::size_t count) {
+  std::size_t total = 0;
+  while (total < count) {
+    ssize_t n = ::read(fd_, buffer + total, count - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+bool ByteFile::atEnd() {
+  struct stat info {};
+  off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0 || ::fstat(fd_, &info) != 0) return true;
+  return position >= info.st_size;
+}
+
+void ByteFile::seekEnd() {
+  ::lseek(fd_, 0, SEEK_END);
+}
+
+std::optional<AtomicFileWriter> AtomicFileWriter::create(const std::string& path) {
+  std::string target = resolvedTarget(path);
+  std::size_t slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = directoryOf(target) + "/." + name + ".XXXXXX";
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // The new file keeps the permissions of the one it replaces, or gets those of a new file.
+  struct stat info {};
+  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
+  ::fchmod(fd, mode);
+  return AtomicFileWriter(fd, std::move(target), std::move(temporary));
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      failed_(other.failed_),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)) {}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+  if (this != &other) {
+    std::swap(fd_, other.fd_);
+    std::swap(failed_, other.failed_);
+    std::swap(target_, other.target_);
+    std::swap(temporary_, other.temporary_);
+  }
+  return *this;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temporary_.c_str());
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  if (!writeAll(fd_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool AtomicFileWriter::commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_ && ::fsync(fd_) == 0;
+  ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
+  if (ok) ok = ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary_.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  if (int directory = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      directory >= 0) {
+    ::fsync(directory);
+    ::close(directory);
+  }
+  return true;
+}
+
+bool removeFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::string programDirectory() {
+  char path[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string_view self(path, static_cast<std::size_t>(n));
+  std::size_t slash = self.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(self.substr(0, slash + 1));
+}
+
+}  // namespace formulon::platform

@@ -13,7 +13,9 @@ void HeadlessKeyboard::append(const std::vector<ScriptKey>& keys) {
   takeNowKeys();
 }
 
-void HeadlessKeyboard::append(Key key, bool now) { append({ScriptKey{key, now}}); }
+void HeadlessKeyboard::append(Key key, bool now) {
+  append({ScriptKey{key, now}});
+}
 
 void HeadlessKeyboard::type(std::string_view text) {
   std::vector<ScriptKey> keys;
@@ -57,8 +59,14 @@ std::string toneLogLine(int hz, double ticks) {
   return buffer;
 }
 
-void HeadlessSound::beep() { log_.emplace_back("beep"); }
-void HeadlessSound::tone(int hz, double ticks) { log_.push_back(toneLogLine(hz, ticks)); }
-void HeadlessSound::play(std::string_view macro) { log_.push_back("play " + std::string(macro)); }
+void HeadlessSound::beep() {
+  log_.emplace_back("beep");
+}
+void HeadlessSound::tone(int hz, double ticks) {
+  log_.push_back(toneLogLine(hz, ticks));
+}
+void HeadlessSound::play(std::string_view macro) {
+  log_.push_back("play " + std::string(macro));
+}
 
 }  // namespace formulon::platform

@@ -77,8 +77,7 @@ bool TextScreen::putChar(int page, int row, int column, std::uint8_t ch, std::ui
   return true;
 }
 
-bool TextScreen::putText(int page, int row, int column, std::string_view text,
-                         std::uint8_t attr) {
+bool TextScreen::putText(int page, int row, int column, std::string_view text, std::uint8_t attr) {
   for (char c : text) {
     if (!putChar(page, row, column++, static_cast<std::uint8_t>(c), attr)) return false;
   }

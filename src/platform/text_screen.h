@@ -58,7 +58,10 @@ class TextScreen {
   const Cell& cell(int page, int row, int column) const;
   const Page& page(int page) const { return pages_[static_cast<std::size_t>(page)]; }
 
-  void showCursor(bool visible) { cursorVisible_ = visible; ++generation_; }
+  void showCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++generation_;
+  }
   bool cursorVisible() const { return cursorVisible_; }
   // The scan lines of the character cell the cursor covers (0..13 on this display).
   void setCursorShape(int startLine, int endLine);
@@ -66,7 +69,9 @@ class TextScreen {
   int cursorEnd() const { return cursorEnd_; }
 
   bool setPaletteRegister(int attribute, int egaColour);
-  int paletteRegister(int attribute) const { return palette_[static_cast<std::size_t>(attribute & 15)]; }
+  int paletteRegister(int attribute) const {
+    return palette_[static_cast<std::size_t>(attribute & 15)];
+  }
   bool setBorder(int egaColour);
   int border() const { return border_; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/program_state.h"
 #include "platform/text.h"
 
@@ -10,5 +12,8 @@ namespace formulon::screen {
 Text numberField(double x, int paletteEntry13, int textColor);
 // Writes numberField(x) at the print position in the colour in force.
 void writeNumberField(App& app, double x);
+// A whole number as the status line and the help page print it: a blank for the sign (or "-"),
+// the digits and a trailing blank (12 -> " 12 ").
+Text printedNumber(std::int64_t n);
 
 }  // namespace formulon::screen

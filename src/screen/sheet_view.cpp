@@ -1,4 +1,116 @@
 #include "screen/sheet_view.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "screen/draw.h"
+#include "screen/number_field.h"
+
 namespace formulon::screen {
-void drawSheet(App&) {}  // placeholder until built
+
+namespace {
+
+// The register list's one-character names by index of upperRegs (0 is not listed).
+constexpr std::string_view RegisterNames = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ\x86\x84\x94\x81";
+constexpr int LastListedRegister = 30;
+constexpr int ListCellWidth = 17;
+constexpr int ListRows = 6;
+
+// A sheet index outside the slots (a damaged working file's topLine) shows as an empty line.
+std::string_view lineTextAt(const App& app, int index) {
+  if (index < 0 || index >= SheetSlots) return {};
+  return app.sheet.lineText[static_cast<std::size_t>(index)];
 }
+
+double lineValueAt(const App& app, int index) {
+  if (index < 0 || index >= SheetSlots) return 0;
+  return app.sheet.lineValue[static_cast<std::size_t>(index)];
+}
+
+bool isCommentLine(std::string_view text) {
+  return text.empty() || text.front() == '\'';
+}
+
+void drawSheetRow(App& app, int index, int row) {
+  platform::TextScreen& screen = app.screen();
+  const ProgramState& state = app.state;
+  if (state.moveMode == 1 && index == state.currentLine) {
+    screen.setColour(14, 5);
+  } else {
+    screen.setColour(state.textColor, bandBackground(state, index));
+  }
+  screen.showCursor(false);
+  const std::string_view text = lineTextAt(app, index);
+  // Only the editor scrolls a line; here it is cut to editWidth and filled with blanks.
+  const std::size_t width = static_cast<std::size_t>(std::clamp<int>(state.editWidth, 0, 80));
+  Text shown(width + 2, ' ');
+  text.substr(0, width).copy(shown.data() + 1, width);
+  printAt(app, row, 2, shown);
+  if (!screen.locate(row, state.resultColumn)) return;
+  if (isCommentLine(text)) {
+    screen.print("                  ");
+  } else {
+    screen.print(" = ");
+    writeNumberField(app, lineValueAt(app, index));
+  }
+}
+
+void drawSheetRows(App& app) {
+  const ProgramState& state = app.state;
+  // Rows past the bottom of the screen are not drawn (a damaged viewSpan can ask for them).
+  const int last = std::min<int>(state.bottomLine, state.topLine + platform::TextScreen::Rows - 2);
+  for (int index = state.topLine; index <= last; ++index) {
+    drawSheetRow(app, index, index - state.topLine + 2);
+  }
+}
+
+// Fills three cells of the list row at the print position; counter is the index of the last
+// register looked at. The scan for the next set register stops at register 30 even when that
+// one is empty, which then gives a blank cell.
+void drawRegisterListRow(App& app, int& counter) {
+  const auto& registers = app.registers.upperRegs;
+  for (int cell = 0; cell < 3; ++cell) {
+    ++counter;
+    while (counter < LastListedRegister &&
+           registers[static_cast<std::size_t>(counter)] == EmptyValue) {
+      ++counter;
+    }
+    if (counter > LastListedRegister ||
+        registers[static_cast<std::size_t>(counter)] == EmptyValue) {
+      app.screen().print(Text(ListCellWidth, ' '));
+      continue;
+    }
+    app.screen().printChar(' ');
+    app.screen().printChar(
+        static_cast<std::uint8_t>(RegisterNames[static_cast<std::size_t>(counter)]));
+    writeNumberField(app, registers[static_cast<std::size_t>(counter)]);
+  }
+}
+
+// The registers that hold a value, three to a row, on the six rows under the sheet; rows left
+// once the registers are used up keep what they show.
+void drawRegisterList(App& app) {
+  const ProgramState& state = app.state;
+  int counter = 0;
+  for (int row = 0; row < ListRows && counter <= LastListedRegister; ++row) {
+    app.screen().setColour(15, 4);
+    if (!app.screen().locate(state.viewSpan + 3 + row, 2)) return;
+    drawRegisterListRow(app, counter);
+  }
+}
+
+}  // namespace
+
+void drawSheet(App& app) {
+  ProgramState& state = app.state;
+  state.bottomLine = toField(state.topLine + state.viewSpan);
+  // Skipped while the cursor only moved within the window: the rows on screen are still right.
+  if (state.redrawMark < state.currentLine || state.moveMode != 0) {
+    drawSheetRows(app);
+    if (state.extraRows == 6) drawRegisterList(app);
+  }
+  state.editRow = toField(state.currentLine - state.topLine + 2);
+  state.redrawMark = toField(-state.sheetWidth);
+}
+
+}  // namespace formulon::screen

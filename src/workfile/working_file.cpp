@@ -1,6 +1,196 @@
 #include "workfile/working_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "eval/evaluator.h"
+
 namespace formulon::workfile {
-void loadWorkingFile(App& app, platform::ByteFile*) { app.state.lastLine = 0; }  // placeholder until built
-void readRecord(App&, platform::ByteFile*, Text& record, ReadBuffer&) { record.clear(); }
-bool saveWorkingFile(App&) { return true; }
+namespace {
+
+constexpr std::size_t FirstReadSize = 1100;
+constexpr std::size_t FollowReadSize = 2010;
+constexpr std::size_t RecordLimit = LineCapacity;  // 2000
+constexpr std::int64_t LoadMemoryFloor = 3000;
+// The save collects records into pieces shorter than this before writing them.
+constexpr std::size_t PieceLimit = 254;
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view SettingsMarker = "ZQA=";
+constexpr std::string_view DiskErrorText = "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED";
+
+// The settings record carries these fields in the registers A..F, then palette[0..16] in G..W.
+constexpr std::array<std::int16_t ProgramState::*, 6> LeadingSettings = {
+    &ProgramState::extMode,       &ProgramState::currentLine,  &ProgramState::topLine,
+    &ProgramState::overwriteMode, &ProgramState::cursorColumn, &ProgramState::sheetWidth};
+constexpr int SettingsCount = static_cast<int>(LeadingSettings.size()) + PaletteEntries;
+
+// The field of letter 'A' + index; State is ProgramState or const ProgramState.
+template <class State>
+auto& settingsField(State& state, int index) {
+  const auto leading = static_cast<std::size_t>(index);
+  if (leading < LeadingSettings.size()) return state.*LeadingSettings[leading];
+  return state.palette[leading - LeadingSettings.size()];
 }
+
+void appendRead(platform::ByteFile* file, Text& bytes, std::size_t count) {
+  if (file == nullptr) return;  // reading from a file that is not open yields nothing
+  const std::size_t old = bytes.size();
+  bytes.resize(old + count);
+  const std::size_t got = file->read(bytes.data() + old, count);
+  bytes.resize(old + got);
+}
+
+// The first record end: a CR or an LF. npos when there is none.
+std::size_t findRecordEnd(const Text& bytes) {
+  return bytes.find_first_of("\r\n");
+}
+
+// How many bytes the end at position end takes: CR LF two, a bare CR or LF one.
+std::size_t recordEndLength(const Text& bytes, std::size_t end) {
+  if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') return 2;
+  return 1;
+}
+
+bool atEnd(platform::ByteFile* file) {
+  return file == nullptr || file->atEnd();
+}
+
+// A register value as a 16-bit setting: rounded to the nearest integer, halves to the even one.
+// A value that does not fit is a failed step, so the field keeps its value.
+void assignSetting(std::int16_t& field, double value) {
+  if (!std::isfinite(value)) return;
+  const double rounded = std::nearbyint(value);
+  if (rounded < INT16_MIN || rounded > INT16_MAX) return;
+  field = static_cast<std::int16_t>(rounded);
+}
+
+// Evaluates the settings record, which stores its values into the registers A..W, and copies
+// them into ProgramState.
+void applySettingsRecord(App& app, Text& record) {
+  double scratch = 0;
+  eval::evaluateFormula(app, record, scratch, app.registers.regX, app.registers.regY);
+  ProgramState& state = app.state;
+  for (int index = 0; index < SettingsCount; ++index) {
+    assignSetting(settingsField(state, index), app.registers.upperRegs[1 + index]);
+  }
+  if (state.sheetWidth <= 22) state.viewSpan = 12;
+  state.backColor = state.palette[13];
+}
+
+// Collects the bytes of the file into pieces shorter than PieceLimit and writes each piece once
+// the next record would not fit; a record too long for a piece is written by itself.
+class PieceWriter {
+ public:
+  explicit PieceWriter(platform::AtomicFileWriter& writer) : writer_(writer) {}
+  void add(std::string_view record) {
+    if (piece_.size() + record.size() >= PieceLimit) flush();
+    if (record.size() >= PieceLimit) {
+      ok_ = writer_.write(record) && ok_;
+    } else {
+      piece_.append(record);
+    }
+  }
+  bool finish() {
+    flush();
+    return ok_;
+  }
+
+ private:
+  void flush() {
+    if (piece_.empty()) return;
+    ok_ = writer_.write(piece_) && ok_;
+    piece_.clear();
+  }
+  platform::AtomicFileWriter& writer_;
+  std::string piece_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& buffer) {
+  Text& bytes = buffer.bytes;
+  if (bytes.empty()) appendRead(file, bytes, FirstReadSize);
+  std::size_t end = findRecordEnd(bytes);
+  // A CR as the last byte read may have its LF still in the file.
+  if (end == Text::npos || (bytes[end] == '\r' && end + 1 == bytes.size())) {
+    appendRead(file, bytes, FollowReadSize);
+    end = findRecordEnd(bytes);
+  }
+  if (freeTextMemory(app) < LoadMemoryFloor && file != nullptr) file->seekEnd();
+  if (end == Text::npos || end > RecordLimit) {
+    const std::size_t length = std::min(bytes.size(), RecordLimit);
+    record.assign(bytes, 0, length);
+    bytes.erase(0, length);
+    return;
+  }
+  // Also a record of exactly 2000 characters: its end is dropped with it.
+  record.assign(bytes, 0, end);
+  bytes.erase(0, end + recordEndLength(bytes, end));
+}
+
+void loadWorkingFile(App& app, platform::ByteFile* file) {
+  ProgramState& state = app.state;
+  state.lastLine = -1;
+  ReadBuffer buffer;
+  Text first;
+  readRecord(app, file, first, buffer);
+  if (first.starts_with(SettingsMarker.substr(0, 3))) applySettingsRecord(app, first);
+  // Lines 0..2001 at most; a record beyond them stays unread.
+  do {
+    ++state.lastLine;
+    readRecord(app, file, app.sheet.lineText[static_cast<std::size_t>(state.lastLine)], buffer);
+  } while (state.lastLine <= LastLineIndex && (!atEnd(file) || !buffer.bytes.empty()));
+}
+
+Text settingsRecord(const ProgramState& state) {
+  Text record(SettingsMarker);
+  for (int index = 0; index < SettingsCount; ++index) {
+    if (index > 0) {
+      record += ' ';
+      record += static_cast<char>('A' + index);
+      record += '=';
+    }
+    record += std::to_string(settingsField(state, index));
+  }
+  return record;
+}
+
+bool writeWorkingFile(const App& app, const std::string& path) {
+  // The new file replaces the old by a rename, which a write-protected file would not stop.
+  if (platform::ByteFile::canOpenForReading(path) && !platform::ByteFile::openForUpdate(path)) {
+    return false;
+  }
+  std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path);
+  if (!writer) return false;
+  PieceWriter pieces(*writer);
+  Text record = settingsRecord(app.state);
+  record += LineEnd;
+  pieces.add(record);
+  const int last = std::min<int>(app.state.lastLine, SheetSlots - 1);
+  for (int index = 0; index <= last; ++index) {
+    record = app.sheet.lineText[static_cast<std::size_t>(index)];
+    record += LineEnd;
+    pieces.add(record);
+  }
+  return pieces.finish() && writer->commit();
+}
+
+bool saveWorkingFile(App& app) {
+  app.state.errorCode = 0;
+  if (writeWorkingFile(app, app.state.workFilePath)) return true;
+  app.state.errorCode = 1;
+  platform::TextScreen& screen = app.screen();
+  screen.showCursor(false);
+  screen.locate(14, 14);
+  screen.print(DiskErrorText);
+  screen.newLine();
+  app.keyboard().waitKey();
+  app.keyboard().readKey();
+  return false;
+}
+
+}  // namespace formulon::workfile

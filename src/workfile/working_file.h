@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/program_state.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -11,14 +13,22 @@ struct ReadBuffer {
   Text bytes;
 };
 
-// Reads the open working file into the sheet and ProgramState (the "ZQA=" settings record, then
-// one record per line); sets lastLine. file may be absent (an open that failed): the sheet then
-// stays as it is and lastLine becomes 0.
+// Reads the open working file into the sheet and ProgramState: the "ZQA=" settings record, then
+// one record per line, lines 0..2001 at most; sets lastLine. file may be absent (an open that
+// failed): the sheet then keeps what it holds and lastLine becomes 0.
 void loadWorkingFile(App& app, platform::ByteFile* file);
-// Hands out the next record of the file.
+// Hands out the next record of the file. A record ends at CR LF, at a bare LF or at a bare CR,
+// and holds at most 2000 characters (a longer one is handed out in pieces of 2000).
 void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& buffer);
-// Writes the settings and lines 0..lastLine to workFilePath (leaving every line text empty).
-// Returns false when the file could not be written; the old file is then kept.
+
+// The settings record without its line end: "ZQA=" and the values of A..W.
+Text settingsRecord(const ProgramState& state);
+// Writes the settings record and lines 0..lastLine to path, each with CR LF. The new file takes
+// the place of the old one only once it is complete: false leaves the old file as it was.
+bool writeWorkingFile(const App& app, const std::string& path);
+// Writes the working file to workFilePath. When that fails, shows the disk-error message on the
+// active page and waits for a key; returns false. The line texts stay as they are: after a save
+// the program ends, or the memory-full recovery clears and reloads the sheet itself.
 bool saveWorkingFile(App& app);
 
 }  // namespace formulon::workfile

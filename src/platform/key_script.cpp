@@ -1,0 +1,204 @@
+#include "platform/key_script.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/pc_keys.h"
+#include "platform/utf8.h"
+
+namespace formulon::platform {
+
+namespace {
+
+struct NamedScriptKey {
+  std::string_view name;  // lower case
+  Key key;
+};
+
+// The names that are not built from a pattern (F-keys, Alt and Ctrl letters, <xHH>).
+constexpr std::array<NamedScriptKey, 22> ScriptKeyNames = {{
+    {"enter", Key::plain(keycode::Enter)},     {"c-enter", Key::plain(keycode::CtrlEnter)},
+    {"tab", Key::plain(keycode::Tab)},         {"bs", Key::plain(keycode::Backspace)},
+    {"esc", Key::plain(keycode::Escape)},      {"lt", Key::plain('<')},
+    {"del", Key::extended(scan::Del)},         {"ins", Key::extended(scan::Ins)},
+    {"home", Key::extended(scan::Home)},       {"end", Key::extended(scan::End)},
+    {"pgup", Key::extended(scan::PgUp)},       {"pgdn", Key::extended(scan::PgDn)},
+    {"up", Key::extended(scan::Up)},           {"down", Key::extended(scan::Down)},
+    {"left", Key::extended(scan::Left)},       {"right", Key::extended(scan::Right)},
+    {"c-left", Key::extended(scan::CtrlLeft)}, {"c-right", Key::extended(scan::CtrlRight)},
+    {"c-home", Key::extended(scan::CtrlHome)}, {"c-end", Key::extended(scan::CtrlEnd)},
+    {"c-pgup", Key::extended(scan::CtrlPgUp)}, {"c-pgdn", Key::extended(scan::CtrlPgDn)},
+}};
+
+std::optional<int> hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
+}
+
+// "f1" .. "f10" after an optional modifier prefix.
+std::optional<Key> functionKeyName(std::string_view name, Modifiers modifiers) {
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return std::nullopt;
+  int n = 0;
+  for (char c : name.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 10 || (name.size() == 3 && name[1] == '0')) return std::nullopt;
+  return keyOfNamedKey(functionKey(n), modifiers);
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// name is lower case.
+std::optional<Key> keyOfName(std::string_view name) {
+  for (const NamedScriptKey& entry : ScriptKeyNames) {
+    if (entry.name == name) return entry.key;
+  }
+  if (auto key = functionKeyName(name, {})) return key;
+  if (name.size() == 3 && name[0] == 'x') {
+    auto high = hexDigit(name[1]), low = hexDigit(name[2]);
+    if (high && low) return Key::plain(static_cast<std::uint8_t>(*high * 16 + *low));
+    return std::nullopt;
+  }
+  if (name.size() < 3 || name[1] != '-') return std::nullopt;
+  std::string_view rest = name.substr(2);
+  Modifiers modifiers{.shift = name[0] == 's', .alt = name[0] == 'a', .ctrl = name[0] == 'c'};
+  if (!modifiers.shift && !modifiers.alt && !modifiers.ctrl) return std::nullopt;
+  if (auto key = functionKeyName(rest, modifiers)) return key;
+  if (rest.size() != 1) return std::nullopt;
+  auto ch = static_cast<std::uint8_t>(rest[0]);
+  if (modifiers.alt) return altKeyOf(ch);
+  if (modifiers.ctrl && ch >= 'a' && ch <= 'z') return ctrlKeyOf(ch);
+  return std::nullopt;
+}
+
+// Walks the script one code point at a time, counting lines and columns for messages.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::string_view script) : script_(script) {}
+
+  bool atEnd() const { return position_ >= script_.size(); }
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+  // The next code point; nothing for invalid UTF-8 (the reader then stands after the bad bytes).
+  std::optional<char32_t> next() {
+    auto lead = static_cast<std::uint8_t>(script_[position_++]);
+    advanceColumn(lead);
+    if (lead < 0x80) return lead;
+    Utf8Lead shape = utf8Lead(lead);
+    if (shape.following == 0) return std::nullopt;
+    char32_t cp = shape.bits;
+    for (int i = 0; i < shape.following; ++i) {
+      if (atEnd()) return std::nullopt;
+      auto byte = static_cast<std::uint8_t>(script_[position_]);
+      bool valid =
+          i == 0 ? byte >= shape.secondLow && byte <= shape.secondHigh : isUtf8Continuation(byte);
+      if (!valid) return std::nullopt;
+      ++position_;
+      cp = (cp << 6) | (byte & 0x3F);
+    }
+    return cp;
+  }
+
+  // Reads a name up to ">" on this line; nothing when the line or the script ends first.
+  std::optional<std::string> name() {
+    std::string text;
+    while (!atEnd()) {
+      char c = script_[position_];
+      if (c == '\n' || c == '\r') return std::nullopt;
+      ++position_;
+      ++column_;
+      if (c == '>') return text;
+      text += c;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void advanceColumn(std::uint8_t lead) {
+    if (lead == '\n') {
+      ++line_;
+      column_ = 0;
+    } else if (!isUtf8Continuation(lead)) {
+      ++column_;
+    }
+  }
+
+  std::string_view script_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+  int column_ = 0;
+};
+
+std::string messageAt(int line, int column, const std::string& what) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+std::string codePointName(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+}  // namespace
+
+bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::string& error) {
+  std::vector<ScriptKey> parsed;
+  ScriptReader reader(script);
+  bool now = false;
+  bool first = true;
+  while (!reader.atEnd()) {
+    std::optional<char32_t> cp = reader.next();
+    int line = reader.line(), column = reader.column();
+    if (!cp) {
+      error = messageAt(line, column, "invalid UTF-8");
+      return false;
+    }
+    if (first && *cp == 0xFEFF) continue;  // a byte order mark
+    first = false;
+    if (*cp == '\n' || *cp == '\r') continue;
+    std::optional<Key> key;
+    if (*cp == '<') {
+      std::optional<std::string> name = reader.name();
+      if (!name) {
+        error = messageAt(line, column, "\"<\" without \">\" (a literal \"<\" is <lt>)");
+        return false;
+      }
+      std::string lower = lowerCase(*name);
+      if (lower == "now") {
+        now = true;
+        continue;
+      }
+      key = keyOfName(lower);
+      if (!key) {
+        error = messageAt(line, column, "unknown key name <" + *name + ">");
+        return false;
+      }
+    } else if (*cp < 0x20 || *cp == 0x7F) {
+      key = Key::plain(static_cast<std::uint8_t>(*cp));  // a tab in the file is the Tab key
+    } else if (auto byte = byteOfCodePoint(*cp)) {
+      key = Key::plain(*byte);
+    } else {
+      error = messageAt(
+          line, column,
+          "the character " + codePointName(*cp) + " has no code page 437 form (write <xHH>)");
+      return false;
+    }
+    parsed.push_back(ScriptKey{*key, now});
+    now = false;
+  }
+  keys = std::move(parsed);
+  return true;
+}
+
+}  // namespace formulon::platform

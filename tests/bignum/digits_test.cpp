@@ -1,0 +1,142 @@
+#include "bignum/digits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace formulon::bignum {
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+TEST(CleanNumber, KeepsDigitsMinusAndTheFirstPoint) {
+  const std::vector<TextCase> cases = {
+      {"blanks_equals_comma", "= 1 234,5", "1234.5"},
+      {"leading_zeros", "007", "7"},
+      {"lone_zero", "0", ""},
+      {"zero_before_point", "0.05", ".05"},
+      {"zero_after_minus_stays", "-0.5", "-0.5"},
+      {"minus_zero", "-0", "-0"},
+      {"comma_is_a_point", "1,000,000", "1.000000"},
+      {"second_point_dropped", "1.2.3", "1.23"},
+      {"point_then_zero", "0.0", ".0"},
+      {"colon_stops", "3:4", "3"},
+      {"quote_stops", "12'5", "12"},
+      {"remainder_mark_not_read", "=2 :2", "2"},
+      {"letters", "abc", ""},
+      {"minus_anywhere", "12-5", "12-5"},
+      {"high_bytes_dropped",
+       "1\x9C"
+       "2\xE4"
+       "3",
+       "123"},
+      {"empty", "", ""},
+  };
+  BigContext context;
+  for (const TextCase& c : cases) EXPECT_EQ(cleanNumber(context, c.input), c.expected) << c.name;
+}
+
+TEST(CleanNumber, PollsF1OnEveryCall) {
+  BigContext context;
+  int polls = 0;
+  context.hooks.pollF1 = [&polls] { ++polls; };
+  cleanNumber(context, "12");
+  cleanNumber(context, "");
+  EXPECT_EQ(polls, 2);
+}
+
+TEST(DigitSum, CarriesAndKeepsTheLongerOperandsZeros) {
+  const std::vector<std::vector<std::string>> cases = {
+      // a, b, a + b
+      {"999", "1", "1000"}, {"1", "999", "1000"},   {"5", "", "5"},         {"", "5", "5"},
+      {"", "", ""},         {"0012", "9", "0021"},  {"9", "0012", "0021"},  {"99", "99", "198"},
+      {"0", "0", "0"},      {"123", "877", "1000"}, {"500", "500", "1000"}, {"0999", "1", "1000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(digitSum(c[0], c[1]), c[2]) << c[0] << " + " << c[1];
+}
+
+TEST(DigitDifference, SignedWithoutLeadingZeros) {
+  const std::vector<std::vector<std::string>> cases = {
+      // a, b, a - b
+      {"100", "1", "99"}, {"1", "100", "-99"}, {"7", "7", "0"},      {"", "", "0"},
+      {"5", "003", "2"},  {"003", "5", "-2"},  {"1000", "999", "1"}, {"", "12", "-12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(digitDifference(c[0], c[1]), c[2]) << c[0] << " - " << c[1];
+}
+
+TEST(DigitAddInPlace, MarksAFinalCarryInTheFirstCharacter) {
+  Text target = "45";
+  digitAddInPlace(target, "7");
+  EXPECT_EQ(target, "52");
+  target = "95";
+  digitAddInPlace(target, "05");
+  ASSERT_EQ(target.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(target[0]), 0x80 + '0');
+  EXPECT_EQ(target[1], '0');
+  // Digits of the addend beyond the target's length are ignored.
+  target = "1";
+  digitAddInPlace(target, "12");
+  EXPECT_EQ(target, "3");
+  target = "";
+  digitAddInPlace(target, "12");
+  EXPECT_EQ(target, "");
+}
+
+TEST(DigitSubtractInPlace, BorrowsOverTheTargetsLength) {
+  Text target = "1000";
+  digitSubtractInPlace(target, "1");
+  EXPECT_EQ(target, "0999");
+  target = "52";
+  digitSubtractInPlace(target, "052");
+  EXPECT_EQ(target, "00");
+}
+
+TEST(DigitCompare, IgnoresLeadingZeros) {
+  const std::vector<std::vector<std::string>> cases = {
+      // p, q, digitCompare(p, q): -1 less, 0 greater, 1 equal
+      {"007", "7", "1"}, {"", "0", "1"},   {"12", "9", "0"},    {"9", "12", "-1"},
+      {"", "", "1"},     {"000", "", "1"}, {"0100", "99", "0"}, {"123", "124", "-1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(digitCompare(c[0], c[1]), std::stoi(c[2])) << c[0] << " ? " << c[1];
+    EXPECT_EQ(digitCompareCode(c[0], c[1]), std::stoi(c[2]) == -1  ? 0
+                                            : std::stoi(c[2]) == 0 ? 1
+                                                                   : 2);
+  }
+}
+
+TEST(PiText, IsTruncatedPi) {
+  EXPECT_EQ(piText(22), "3.14159265358979323846");
+  EXPECT_EQ(piText(198).size(), 198u);
+  EXPECT_EQ(piText(400).size(), 299u);
+  EXPECT_EQ(piText(299).substr(293), "249141");
+  EXPECT_EQ(piText(0), "");
+  EXPECT_EQ(piText(-5), "");
+}
+
+TEST(FloatToText, PositionalWithSixteenDigits) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {5, " 5."},
+      {-2.5, "-2.5"},
+      {0.5, " .5"},
+      {-0.25, "-.25"},
+      {0, " ."},
+      {1.5e20, " 15" + std::string(19, '0') + "."},
+      {1.234e-20, " ." + std::string(19, '0') + "1234"},
+      {1.0 / 3, " .3333333333333333"},
+      {2.0 / 3, " .6666666666666666"},
+      {0.1 + 0.2, " .3"},
+      {123456789.125, " 123456789.125"},
+      {1e16, " 10000000000000000."},
+      {12345678901234567890.0, " 12345678901234570000."},
+  };
+  for (const auto& [x, expected] : cases) EXPECT_EQ(floatToText(x), expected) << x;
+}
+
+}  // namespace
+}  // namespace formulon::bignum

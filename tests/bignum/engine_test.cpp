@@ -1,0 +1,146 @@
+#include "bignum/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reference_algorithms.h"
+#include "test_app.h"
+
+namespace formulon::bignum {
+namespace {
+
+struct CalcCase {
+  const char* name;
+  std::string a;
+  char op;
+  std::string b;
+  std::string result;
+  std::string remainder;
+};
+
+class Engine : public ::testing::Test {
+ protected:
+  // The cube root's start value comes from the formula evaluator, as it does in the program.
+  formulon::testing::TestApp test;
+
+  void expectCases(const std::vector<CalcCase>& cases) {
+    for (const CalcCase& c : cases) {
+      Text result = "stale";
+      Text remainder = "stale";
+      bigCalc(test.app.big, c.a, c.op, c.b, ".", result, remainder);
+      EXPECT_EQ(result, c.result) << c.name;
+      EXPECT_EQ(remainder, c.remainder) << c.name;
+    }
+  }
+};
+
+TEST_F(Engine, AddsAndSubtractsWithTheLongerDecimals) {
+  expectCases({
+      {"difference_negative", "2", '-', "5", "-3", ""},
+      {"equal_decimals_cancel", "1.5", '-', "1.5", "0.0", ""},
+      {"decimals_aligned", "0.5", '+', "0.25", "0.75", ""},
+      {"negative_plus", "-7", '+', "2", "-5", ""},
+      {"negative_minus_negative", "-2", '-', "-5", "3", ""},
+      {"minus_negative", "2", '-', "-5", "7", ""},
+      {"plus_negative", "2", '+', "-5", "-3", ""},
+      {"negative_minus", "-2", '-', "5", "-7", ""},
+      {"negative_plus_negative", "-2", '+', "-5", "-7", ""},
+      {"zero_plus_zero_is_empty", "0", '+', "0", "", ""},
+      {"zero_minus_zero", "0", '-', "0", "0", ""},
+      {"carry", "999", '+', "1", "1000", ""},
+      {"text_before_minus_ignored", "12-5", '+', "1", "-4", ""},
+      {"remainder_mark_not_read", "=2 :2", '+', "1", "3", ""},
+      {"zeros_after_minus_stay", "-007", '-', "1", "-008", ""},
+  });
+}
+
+TEST_F(Engine, MultipliesWithTheSumOfDecimals) {
+  expectCases({
+      {"decimals_add", "1.5", '*', "2.5", "3.75", ""},
+      {"leading_zero_decimals", "1.0", '*', "0.05", "0.050", ""},
+      {"negative", "-3", '*', "4", "-12", ""},
+      {"both_negative", "-3", '*', "-4", "12", ""},
+      {"by_zero_is_empty", "5", '*', "0", "", ""},
+      {"zero_by_digit", "0", '*', "5", "0", ""},
+      {"zero_by_two_digits", "0", '*', "55", "00", ""},
+      {"multiplier_zero_after_minus", "5", '*', "-00", "-00", ""},
+      {"multiplicand_zeros_after_minus", "-007", '*', "5", "-035", ""},
+      {"trailing_zero_multiplier", "123", '*', "10", "1230", ""},
+      {"long_carry", "99999", '*', "99999", "9999800001", ""},
+  });
+}
+
+TEST_F(Engine, DividesWithTheDividendsDecimals) {
+  expectCases({
+      {"integers_remainder", "10", '/', "3", "3", " :1"},
+      {"dividend_decimals", "10.000", '/', "3", "3.333", ""},
+      {"dividend_below_divisor", "1", '/', "3", "0", " :1"},
+      {"exact", "6", '/', "3", "2", " :0"},
+      {"divisor_decimals_absorbed", "10", '/', "2.5", "4", ""},
+      {"one_decimal", "1.0", '/', "3", "0.3", ""},
+      {"negative_quotient", "-10", '/', "3", "-3", " :1"},
+      {"both_negative", "-10", '/', "-3", "3", " :1"},
+      {"zero_dividend", "0", '/', "5", "0", " :0"},
+      {"zero_quotient_digits", "1000", '/', "10", "100", " :0"},
+      // The digits brought down after the last non-zero quotient digit stay in the remainder.
+      {"remainder_keeps_brought_down_zeros", "1001", '/', "10", "100", " :01"},
+      // A leading zero after "-" scales both operands by a million: the remainder with them.
+      {"normalised_remainder_scaled", "-07", '/', "2", "-3", " :1000000"},
+      {"dividend_shorter_than_divisor", "5", '/', "500", "0", " :5"},
+      {"point_without_decimals", "10.", '/', "3", "3", " :1"},
+  });
+}
+
+TEST_F(Engine, ZeroDivisorGivesErrorWithoutSignOrRemainder) {
+  expectCases({
+      {"zero", "5", '/', "0", "'ERROR", ""},
+      {"zero_point_zero", "5", '/', "0.0", "'ERROR", ""},
+      {"cleans_to_nothing", "-5.5", '/', "abc", "'ERROR", ""},
+      {"minus_zero", "5", '/', "-0", "'ERROR", ""},
+      {"empty", "", '/', "", "'ERROR", ""},
+      {"long_zero", "123", '/', "-000000000000000", "'ERROR", ""},
+  });
+}
+
+TEST_F(Engine, SquareRootTruncatesToHalfTheDigits) {
+  expectCases({
+      {"two", "", 'q', "2", "1.4", ""},
+      {"two_with_decimals", "", 'q', "2.0000", "1.41421", ""},
+      {"square", "", 'q', "144", "12.00", ""},
+      {"negative_is_imaginary", "", 'q', "-4", "i*2.0", ""},
+      {"first_operand_unused", "-77", 'q', "4", "2.0", ""},
+      {"zero", "", 'q', "0", "0", ""},
+      {"zero_point_zero", "", 'q', "0.0", "0.0", ""},
+      {"fraction", "", 'q', "0.25", "0.50", ""},
+      {"zeros_after_minus", "", 'q', "-004", "i*02.00", ""},
+  });
+}
+
+TEST_F(Engine, CubeRootRunsNewtonStepsFromTheEvaluatorsStartValue) {
+  // Until the evaluator is built, its reading of "k" and a number stands in for it.
+  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
+  expectCases({
+      {"cube", "", 'k', "27", "3", ""},
+      {"negative", "", 'k', "-8", "-2", ""},
+      {"fraction", "", 'k', "0.5", "0.793", ""},
+      {"ten_decimals", "", 'k', "2.0000000000", "1.259921049894", ""},
+      {"one_newton_step", "", 'k', "1000000", "100.00", ""},
+      {"zero", "", 'k', "0", "", ""},
+  });
+}
+
+TEST_F(Engine, UnknownOperatorGivesError) {
+  expectCases({{"letter", "1", 'x', "2", "'ERROR", ""}, {"nul", "1", '\0', "2", "'ERROR", ""}});
+}
+
+TEST_F(Engine, ResultMayOverwriteAnOperand) {
+  Text value = "12";
+  Text remainder;
+  bigCalc(test.app.big, value, '*', value, ".", value, remainder);
+  EXPECT_EQ(value, "144");
+}
+
+}  // namespace
+}  // namespace formulon::bignum

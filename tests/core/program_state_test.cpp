@@ -1,0 +1,114 @@
+#include "core/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include "test_app.h"
+
+namespace formulon {
+namespace {
+
+using formulon::testing::TestApp;
+
+void fillSheet(App& app, int last) {
+  app.state.lastLine = static_cast<std::int16_t>(last);
+  for (int i = 0; i <= last; ++i) {
+    app.sheet.lineText[i] = "L" + std::to_string(i);
+    app.sheet.lineValue[i] = i;
+  }
+}
+
+TEST(ProgramState, InsertJustBeyondTheEndMovesNoText) {
+  TestApp test;
+  fillSheet(test.app, 2);
+  test.app.state.currentLine = 3;
+  insertLine(test.app);
+  EXPECT_EQ(test.app.state.lastLine, 3);
+  EXPECT_EQ(test.app.sheet.lineText[2], "L2");
+  EXPECT_EQ(test.app.sheet.lineText[3], "");
+}
+
+TEST(ProgramState, InsertAtCapacityLosesTheLastLine) {
+  TestApp test;
+  fillSheet(test.app, 2000);
+  test.app.state.currentLine = 5;
+  insertLine(test.app);
+  EXPECT_EQ(test.app.state.lastLine, 2000);
+  EXPECT_EQ(test.app.sheet.lineText[5], "");
+  EXPECT_EQ(test.app.sheet.lineValue[5], 0);
+  EXPECT_EQ(test.app.sheet.lineText[6], "L5");
+  EXPECT_EQ(test.app.sheet.lineText[2000], "L1999");
+  EXPECT_EQ(test.app.sheet.lineText[2001], "");
+}
+
+// A big-number command on line index 2000 inserts its answer line at 2001.
+TEST(ProgramState, InsertBelowTheLastReachableLineOnlyClearsTheSpareSlot) {
+  TestApp test;
+  fillSheet(test.app, 2000);
+  test.app.sheet.lineText[2001] = "spare";
+  test.app.state.currentLine = 2001;
+  insertLine(test.app);
+  EXPECT_EQ(test.app.state.lastLine, 2000);
+  EXPECT_EQ(test.app.sheet.lineText[2000], "L2000");
+  EXPECT_EQ(test.app.sheet.lineText[2001], "");
+}
+
+TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {
+  TestApp test;
+  fillSheet(test.app, 3);
+  test.app.sheet.lineText[SheetSlots - 1].assign(TextPoolCapacity - 3000, 'm');
+  test.app.state.currentLine = 1;
+  EXPECT_THROW(insertLine(test.app), MemoryFullRestart);
+  EXPECT_EQ(test.app.state.lastLine, 3);
+  EXPECT_EQ(test.app.sheet.lineText[1], "L1");
+}
+
+TEST(ProgramState, DeleteMovesBothArraysUp) {
+  TestApp test;
+  fillSheet(test.app, 3);
+  test.app.state.currentLine = 1;
+  deleteLine(test.app);
+  EXPECT_EQ(test.app.state.lastLine, 2);
+  EXPECT_EQ(test.app.sheet.lineText[1], "L2");
+  EXPECT_EQ(test.app.sheet.lineValue[1], 2);
+  EXPECT_EQ(test.app.sheet.lineText[3], "");
+  EXPECT_EQ(test.app.sheet.lineValue[3], 0);
+}
+
+TEST(ProgramState, SwapStaysWithinLines0To2000) {
+  TestApp test;
+  fillSheet(test.app, 2000);
+  test.app.state.moveMode = 1;
+  test.app.state.currentLine = 2000;
+  swapWithPrevious(test.app);
+  EXPECT_EQ(test.app.sheet.lineText[2000], "L2000");
+  EXPECT_EQ(test.app.state.redrawMark, 2000);
+  test.app.state.currentLine = 1999;
+  swapWithPrevious(test.app);
+  EXPECT_EQ(test.app.sheet.lineText[1999], "L1998");
+  EXPECT_EQ(test.app.sheet.lineValue[1998], 1999);
+  test.app.state.moveMode = 0;
+  test.app.state.currentLine = 5;
+  swapWithPrevious(test.app);
+  EXPECT_EQ(test.app.sheet.lineText[5], "L5");
+  EXPECT_EQ(test.app.state.redrawMark, 5);
+}
+
+TEST(ProgramState, ResetEmptiesTheNamedRegistersButNotTheLastOne) {
+  TestApp test;
+  test.app.registers.upperRegs.fill(7);
+  resetRegisters(test.app);
+  for (int i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
+  EXPECT_EQ(test.app.registers.upperRegs[31], 7);
+}
+
+TEST(ProgramState, FieldsTakeOnly16BitValues) {
+  std::int16_t field = 5;
+  EXPECT_TRUE(assignField(field, -32768));
+  EXPECT_EQ(field, -32768);
+  EXPECT_FALSE(assignField(field, 32768));
+  EXPECT_FALSE(assignField(field, -32769));
+  EXPECT_EQ(field, -32768);
+}
+
+}  // namespace
+}  // namespace formulon

@@ -1,0 +1,333 @@
+#include "screen/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "key_scripts.h"
+#include "screen/layout.h"
+#include "screen_rows.h"
+#include "test_app.h"
+
+namespace formulon::screen {
+namespace {
+
+using testing::attributeAt;
+using testing::colours;
+using testing::rowText;
+
+constexpr int EditRow = 2;
+constexpr int EditWidth = 56;
+
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() {
+    state.backColor = 1;
+    rebuildScreen(t.app);
+  }
+
+  // Edits text on the first sheet row from column, with the keys of script.
+  void edit(std::string_view script, int width = EditWidth) {
+    testing::appendKeys(t, script);
+    state.cursorColumn = static_cast<std::int16_t>(column);
+    editLine(t.app, EditRow, 3, width, text, exitKey);
+  }
+
+  testing::TestApp t;
+  ProgramState& state = t.app.state;
+  Text text;
+  int column = 0;
+  Text exitKey;
+};
+
+struct KeyCase {
+  const char* name;
+  const char* text;
+  int column;
+  std::function<void(ProgramState&)> setup;
+  const char* keys;
+  const char* resultText;
+  const char* exitKey;
+  int resultColumn;
+};
+
+const auto plain = [](ProgramState&) {};
+const auto overwrite = [](ProgramState& s) { s.overwriteMode = 1; };
+const auto extension = [](ProgramState& s) { s.extMode = 1; };
+const auto extensionOverwrite = [](ProgramState& s) {
+  s.extMode = 1;
+  s.overwriteMode = 1;
+};
+const auto findAb = [](ProgramState& s) { s.findText = "ab"; };
+
+// Editing keys end with a key that hands the column back unchanged (Ctrl+A) or relative to the
+// first visible character (F3, "="), so that the column after the edit can be checked.
+const KeyCase KeyCases[] = {
+    {"insert", "ac", 1, plain, "b<C-a>", "abc", "W", 2},
+    {"overwrite_replaces_one", "abc", 0, overwrite, "x<C-a>", "xbc", "W", 1},
+    {"beyond_the_end_fills_blanks", "ab", 5, plain, "x<C-a>", "ab   x", "W", 6},
+    {"beyond_the_end_at_most_width_blanks", "ab", 10, plain, "x<C-a>", "ab        x", "W", 11},
+    {"upper_case_never_expands", "", 0, extension, "SCT<C-a>", "SCT", "W", 3},
+    {"expansion", "", 0, extension, "x+s<C-a>", "x+sin ", "W", 6},
+    {"expansion_table", "", 0, extension, "sct|qielanpx<C-a>",
+     "sin cos tan abs sqr int exp log arc ln pi x", "W", 43},
+    {"expansion_off_after_apostrophe", "", 0, extension, "'s<C-a>", "'s", "W", 2},
+    {"expansion_off_after_colon", "", 0, extension, "2:sl<C-a>", "2:sl", "W", 4},
+    {"expansion_overwrites_one_character", "abc", 0, extensionOverwrite, "s<C-a>", "sin bc", "W",
+     4},
+    {"alt_e_switches_expansion_on", "", 0, plain, "<A-e>s<C-a>", "sin ", "W", 4},
+    {"symbol_keys", "", 0, plain, "<F4><F5><F6><F7><F8><C-a>", "\x9F\x9C@*^", "W", 5},
+    {"section_sign_is_equals", "a", 1, plain, "<xF5><C-a>", "a=", "W", 2},
+    {"bytes_from_127_up_are_text", "", 0, plain, "<x7F><xE1><C-a>", "\x7F\xE1", "W", 2},
+    {"backspace", "abc", 3, plain, "<bs><C-a>", "ab", "W", 2},
+    {"backspace_beyond_end_moves_only", "abc", 5, plain, "<bs><C-a>", "abc", "W", 4},
+    {"backspace_at_column_0_joins", "abc", 0, plain, "<bs>", "abc", "\x08", 0},
+    {"delete", "abc", 1, plain, "<del><C-a>", "ac", "W", 1},
+    {"delete_beyond_end", "abc", 3, plain, "<del><C-a>", "abc", "W", 3},
+    {"left", "abc", 2, plain, "<left>x<C-a>", "axbc", "W", 2},
+    {"left_at_column_0", "abc", 0, plain, "<left>", "abc", "K", 0},
+    {"right_without_limit", "ab", 2, plain, "<right><right>x<C-a>", "ab  x", "W", 5},
+    {"home_and_end", "abc", 1, plain, "<home>x<end>y<C-a>", "xabcy", "W", 5},
+    {"ins_toggles_overwrite", "abc", 0, plain, "<ins>x<ins>y<C-a>", "xybc", "W", 2},
+    {"ctrl_v_inserts_the_find_text", "xy", 1, findAb, "<C-v><C-a>", "xaby", "W", 3},
+    {"ctrl_v_beyond_end_adds_no_blanks", "xy", 5, findAb, "<C-v><C-a>", "xyab", "W", 7},
+    {"ctrl_v_ignores_overwrite", "xy", 0,
+     [](ProgramState& s) {
+       s.findText = "ab";
+       s.overwriteMode = 1;
+     },
+     "<C-v><C-a>", "abxy", "W", 2},
+    {"word_left_to_the_end_of_the_previous_word", "abc def", 7, plain, "<C-left>X<C-a>", "abcX def",
+     "W", 4},
+    {"word_left_twice_leaves_the_line", "abc def", 7, plain, "<C-left><C-left>", "abc def", "H", 0},
+    {"word_left_from_column_1_over_a_blank", " abc", 1, plain, "<C-left>X<C-a>", "X abc", "W", 1},
+    {"word_left_from_beyond_the_end", "abc", 9, plain, "<C-left>X<C-a>", "abcX", "W", 4},
+    {"word_left_after_a_pound",
+     "a\x9C"
+     "12",
+     4, plain, "<C-left>X<C-a>",
+     "aX\x9C"
+     "12",
+     "W", 2},
+    {"word_left_twenty_steps", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 30, plain, "<C-left>X<C-a>",
+     "aaaaaaaaaaXaaaaaaaaaaaaaaaaaaaa", "W", 11},
+    {"word_left_at_column_0", "abc", 0, plain, "<C-left>", "abc", "H", 0},
+    {"word_right_to_the_next_word", "abc def", 0, plain, "<C-right>X<C-a>", "abc Xdef", "W", 5},
+    {"word_right_stops_at_the_end", "abc def", 4, plain, "<C-right>X<C-a>", "abc defX", "W", 8},
+    {"word_right_from_the_end_leaves", "abc def", 7, plain, "<C-right>", "abc def", "P", 0},
+    {"word_right_after_a_parenthesis", "s(x)", 0, plain, "<C-right>X<C-a>", "s(Xx)", "W", 3},
+    {"enter", "abc", 2, plain, "<enter>", "abc", "\r", 0},
+    {"ctrl_l", "abc", 2, plain, "<C-l>", "abc", "\x0C", 0},
+    {"escape", "abc", 2, plain, "<esc>", "abc", "\x1B", 0},
+    {"ctrl_x", "abc", 2, plain, "<C-x>", "abc", "W", 2},
+    {"other_control_keys", "abc", 2, plain, "<C-b>", "abc", "t", 2},
+    {"shift_f4", "abc", 2, plain, "<S-F4>", "abc", "W", 2},
+    {"up", "abc", 2, plain, "<up>", "abc", "H", 2},
+    {"down", "abc", 2, plain, "<down>", "abc", "P", 2},
+    {"page_up", "abc", 2, plain, "<pgup>", "abc", "I", 2},
+    {"ctrl_page_up", "abc", 2, plain, "<C-pgup>", "abc", "\x84", 2},
+    {"f10", "abc", 2, plain, "<F10>", "abc", "D", 2},
+    {"alt_x_is_minus", "abc", 2, plain, "<A-x>", "abc", "-", 2},
+    {"alt_i", "abc", 2, plain, "<A-i>", "abc", "\x17", 2},
+    {"alt_d", "abc", 2, plain, "<A-d>", "abc", " ", 2},
+    {"ctrl_enter_operator", "+", 0, plain, "<C-enter>", "+", "+", 0},
+    {"ctrl_enter_strips_blanks_t", "   t", 3, plain, "<C-enter>", "t", "T", 0},
+    {"ctrl_enter_unknown", "7+1", 2, plain, "<C-enter>", "7+1", "?", 0},
+    {"ctrl_enter_factorial", "!5", 2, plain, "<C-enter>", "!5", "%", 0},
+    {"ctrl_enter_pound", "\x9C", 0, plain, "<C-enter>", "\x9C", "\x9C", 0},
+    {"ctrl_enter_letters", "q2", 0, plain, "<C-enter>", "q2", "q", 0},
+    {"ctrl_enter_blank_line", "   ", 3, plain, "<C-enter>", "", "", 0},
+    {"tab_first_alignment", "12.5", 2, plain, "<tab>", "\xE4    12.5", "\r", 0},
+    {"tab_comma", "1,5", 0, plain, "<tab>", "\xE4    1,5", "\r", 0},
+    {"tab_first_blank", "12 ab", 0, plain, "<tab>", "\xE4    12 ab", "\r", 0},
+    {"tab_no_separator", "12", 0, plain, "<tab>", "\xE4    12", "\r", 0},
+    {"tab_remembered_column", "  3.25", 0, [](ProgramState& s) { s.alignColumn = 10; }, "<tab>",
+     "\xE4        3.25", "\r", 0},
+    {"tab_realigns_at_the_cursor", "\xE4    12.5", 10, plain, "<tab>", "\xE4       12.5", "\xE4",
+     10},
+    {"tab_marker_with_cursor_at_0_is_a_first_tab", "\xE4 12.5", 0,
+     [](ProgramState& s) { s.alignColumn = 20; }, "<tab>", "\xE4    12.5", "\r", 0},
+};
+
+class EditorKeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditorKeyTest, EditsAndExits) {
+  const KeyCase& c = GetParam();
+  c.setup(state);
+  const std::int16_t extBefore = state.extMode;
+  text = c.text;
+  column = c.column;
+  edit(c.keys);
+  EXPECT_EQ(text, c.resultText);
+  EXPECT_EQ(exitKey, c.exitKey);
+  EXPECT_EQ(state.cursorColumn, c.resultColumn);
+  if (std::string_view(c.keys).find("<A-e>") == std::string_view::npos) {
+    EXPECT_EQ(state.extMode, extBefore);
+  }
+  EXPECT_TRUE(t.keys().exhausted());
+  EXPECT_FALSE(t.app.exitRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditorKeyTest, ::testing::ValuesIn(KeyCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
+  text = "12.5";
+  edit("<tab>");
+  EXPECT_EQ(state.alignColumn, 7);
+  EXPECT_EQ(text.find('.'), 7u);
+  text = "123.75";
+  edit("<tab>");
+  EXPECT_EQ(text.find('.'), 7u);
+  text = text + "";
+  column = 9;
+  edit("<tab>");
+  EXPECT_EQ(exitKey, "\xE4");
+  EXPECT_EQ(state.alignColumn, 9);
+  EXPECT_EQ(text.find('.'), 9u);
+}
+
+TEST_F(EditorTest, CtrlCAsksTheMainLoopToSaveAndEnd) {
+  text = "1+1";
+  edit("<C-c>");
+  EXPECT_EQ(exitKey, "D");
+  EXPECT_TRUE(t.app.exitRequested);
+  EXPECT_EQ(text, "1+1");
+}
+
+TEST_F(EditorTest, DrawsTheVisiblePartAndPlacesTheCursor) {
+  text = "abc";
+  column = 3;
+  edit("d<F3>");
+  EXPECT_EQ(rowText(t.screen(), 0, EditRow, 3, 56), "abcd" + std::string(52, ' '));
+  EXPECT_EQ(attributeAt(t.screen(), 0, EditRow, 3), colours(0, 7));
+  EXPECT_EQ(t.screen().row(), EditRow);
+  EXPECT_EQ(t.screen().column(), 7);
+  EXPECT_TRUE(t.screen().cursorVisible());
+  EXPECT_EQ(t.screen().cursorStart(), 10);
+  EXPECT_EQ(t.screen().cursorEnd(), 13);
+  // The status line follows every editing key.
+  EXPECT_EQ(rowText(t.screen(), 0, 25, 1, 16), " Line 1  Col 5  ");
+}
+
+TEST_F(EditorTest, RowColourFollowsTheBandAndMoveMode) {
+  state.currentLine = 4;
+  edit("a<C-a>");
+  EXPECT_EQ(attributeAt(t.screen(), 0, EditRow, 3), colours(0, 3));
+  state.moveMode = 1;
+  edit("a<C-a>");
+  EXPECT_EQ(attributeAt(t.screen(), 0, EditRow, 3), colours(7, 5));
+}
+
+TEST_F(EditorTest, LongLinesScrollHalfAWidth) {
+  const std::string typed = "0123456789012345678901234567890123456789012345678901234567890";
+  edit(typed.substr(0, 60) + "<C-a>");
+  EXPECT_EQ(state.scrollOffset, 29);  // at column 57: 57 - 56 / 2
+  EXPECT_EQ(rowText(t.screen(), 0, EditRow, 3, 56), typed.substr(28, 32) + std::string(24, ' '));
+  EXPECT_EQ(t.screen().column(), 3 + 60 + 1 - 29);
+  // A navigation key hands the column back relative to the first visible character.
+  column = 60;
+  edit("<down>");
+  EXPECT_EQ(exitKey, "P");
+  EXPECT_EQ(state.cursorColumn, 60 + 1 - 32);  // a visit at column 60 scrolls on entry
+  column = 60;
+  edit("<right><down>");
+  EXPECT_EQ(state.cursorColumn, 61 + 1 - 32);  // column 61 is still visible
+  column = 60;
+  edit("<home><F3>");
+  EXPECT_EQ(state.scrollOffset, 1);
+  EXPECT_EQ(exitKey, "=");
+  EXPECT_EQ(rowText(t.screen(), 0, EditRow, 3, 56), typed.substr(0, 56));
+}
+
+TEST_F(EditorTest, AFullTextTakesNoMoreCharacters) {
+  text = Text(2000, 'a');
+  column = 3;
+  edit("x<C-a>");
+  EXPECT_EQ(text, Text(2000, 'a'));
+  EXPECT_EQ(state.cursorColumn, 2000);
+  // Ctrl+V is not limited.
+  state.findText = "bc";
+  column = 0;
+  edit("<C-v><C-a>");
+  EXPECT_EQ(text, "bc" + Text(2000, 'a'));
+  text.resize(1999);
+  column = 1999;
+  edit("<F5><C-a>");
+  EXPECT_EQ(text, "bc" + Text(1997, 'a') + "\x9C");
+}
+
+TEST_F(EditorTest, ApostropheSuspendsTheExtensionUntilTheEditorReturns) {
+  state.extMode = 1;
+  edit("'<C-a>");
+  EXPECT_EQ(text, "'");
+  EXPECT_EQ(state.extMode, 1);
+  // The status line drawn after the apostrophe shows the suspension.
+  EXPECT_EQ(rowText(t.screen(), 0, 25, 32, 10), "   Ext off");
+  edit("s<C-a>");
+  EXPECT_EQ(text, "sin '");
+}
+
+TEST_F(EditorTest, KeysTypedAheadAreDiscarded) {
+  edit("<now>ab<enter>");
+  EXPECT_EQ(text, "b");
+}
+
+TEST_F(EditorTest, FindPromptOnTheBottomRowLeavesTheStatusLine) {
+  t.screen().putText(0, 25, 1, std::string(80, 'x'), 7);
+  testing::appendKeys(t, "ab<enter>");
+  editLine(t.app, 25, 7, 14, state.findText, exitKey);
+  EXPECT_EQ(state.findText, "ab");
+  EXPECT_EQ(rowText(t.screen(), 0, 25),
+            std::string(6, 'x') + "ab" + std::string(12, ' ') + std::string(60, 'x'));
+}
+
+TEST_F(EditorTest, HelpPageMovesTheCursorToColumn1AndItsClosingKeyIsEdited) {
+  text = "abc";
+  column = 3;
+  edit("<F1>x<C-a>");
+  EXPECT_EQ(text, "axbc");
+  EXPECT_EQ(state.cursorColumn, 2);
+  EXPECT_EQ(state.interrupted, 0);  // cleared after the key
+  // A second F1 closes the page and arrives as a plain extended key.
+  edit("<F1><F1>");
+  EXPECT_EQ(exitKey, ";");
+  EXPECT_EQ(state.cursorColumn, 1);
+  EXPECT_EQ(t.screen().visiblePage(), 0);
+}
+
+TEST_F(EditorTest, F2ChangesTheSchemeWhileEditing) {
+  edit("<F2>a<C-a>");
+  EXPECT_EQ(state.palette[16], 1);
+  EXPECT_EQ(text, "a");
+  EXPECT_TRUE(t.screen().cursorVisible());
+}
+
+TEST_F(EditorTest, AltRInsertsThePickedShortcut) {
+  text = "ab";
+  column = 1;
+  edit("<A-r><esc><C-a>");
+  // With no shortcut lines the picker beeps and offers its template text; Esc in an open picker
+  // gives the empty text.
+  EXPECT_TRUE(text == "a<:No shortcuts found>b" || text == "ab") << text;
+}
+
+TEST_F(EditorTest, MemoryFullBeforeAnInsertionEntersTheRecovery) {
+  const auto folder = std::filesystem::temp_directory_path() / "formulon_editor_memory";
+  std::filesystem::create_directories(folder);
+  state.workFilePath = (folder / "TALLY.FML").string();
+  state.extMode = 1;
+  state.findText.assign(static_cast<std::size_t>(freeTextMemory(t.app) - 3000), 'f');
+  text = "abc";
+  testing::appendKeys(t, "'x<esc><esc><esc>");
+  state.cursorColumn = 1;
+  EXPECT_THROW(editLine(t.app, EditRow, 3, EditWidth, text, exitKey), MemoryFullRestart);
+  EXPECT_EQ(text, "abc");
+  EXPECT_EQ(state.extMode, 1);  // the suspension ends on this way out too
+  state.findText.clear();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace formulon::screen
