@@ -25,7 +25,9 @@ struct ValueCase {
   int extMode = 0;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.formula; }
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.formula;
+}
 
 // Fixtures of every case: x = 4, y = 30, z = 2, V = 2, M = 2, A = 3, all other registers empty.
 class FormulaValue : public ::testing::TestWithParam<ValueCase> {};
