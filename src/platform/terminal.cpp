@@ -496,8 +496,8 @@ void TerminalPlatform::Impl::waitForInput() {
 }
 
 void TerminalPlatform::Impl::waitKey() {
-  if (ending_) throw InputEnded();  // the program is being ended: no key will come
-  if (!started_) return;
+  // Without the terminal, or while the program is being ended, no key will come.
+  if (!started_ || ending_) throw InputEnded();
   for (;;) {
     service();
     if (!keys_.empty()) {
