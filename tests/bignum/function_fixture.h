@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -20,22 +18,6 @@ namespace formulon::bignum::testing {
 class BigFunctionTest : public ::testing::Test {
  protected:
   formulon::testing::TestApp test;
-
-  // TEMPORARY until the evaluator lands: start values read directly.
-  BigFunctionTest() {
-    context().hooks.floatOfText = [](const Text& f) {
-      if (f.rfind("x=", 0) == 0) {
-        double v = std::strtod(f.c_str() + 2, nullptr);
-        if (std::fabs(v) < 1e-99) v = v < 0 ? -1e-99 : 1e-99;
-        if (std::fabs(v) >= 1e200) v = v < 0 ? -9.999999999999998e199 : 9.999999999999998e199;
-        return v;
-      }
-      if (f.rfind("at", 0) == 0)
-        return std::atan(std::strtod(f.c_str() + 2, nullptr)) / 0.0174532925199433;
-      return 0.0;
-    };
-    context().hooks.floatFactorial = [](double v) { return std::tgamma(v + 1); };
-  }
 
   BigContext& context() { return test.app.big; }
   BigCaches& caches() { return test.app.big.caches; }
