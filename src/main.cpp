@@ -154,8 +154,12 @@ int runTerminal(const CommandLine& options) {
   platform::Platform& base = terminal.platform();
   platform::Platform platform{base.screen, base.keyboard, outputs.sound(base.sound), base.clock};
   App app(platform);
-  terminal.setSaveHook([&app] {
-    if (!app.state.workFilePath.empty()) reportSave(app, saveAtEnd(app));
+  // The terminal ends the process after the hook; a failure is told once the terminal is back.
+  terminal.setSaveHook([&app, &terminal] {
+    if (app.state.workFilePath.empty()) return;
+    const ExitOutcome outcome = saveAtEnd(app);
+    terminal.restore();
+    reportSave(app, outcome);
   });
   ExitOutcome outcome;
   std::string failure;

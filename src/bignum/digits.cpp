@@ -1,6 +1,7 @@
 #include "bignum/digits.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -24,21 +25,49 @@ int code(char c) {
   return static_cast<unsigned char>(c);
 }
 
+// What cleaning does with a character; one entry per byte.
+enum class CleanClass : unsigned char { Drop, Keep, Zero, Point, Stop };
+
+constexpr std::array<CleanClass, 256> CleanClasses = [] {
+  std::array<CleanClass, 256> classes{};
+  for (char c = '1'; c <= '9'; ++c) classes[static_cast<unsigned char>(c)] = CleanClass::Keep;
+  classes['-'] = CleanClass::Keep;
+  classes['0'] = CleanClass::Zero;
+  classes['.'] = CleanClass::Point;
+  classes[','] = CleanClass::Point;
+  classes[':'] = CleanClass::Stop;
+  classes['\''] = CleanClass::Stop;
+  return classes;
+}();
+
+CleanClass cleanClass(char c) {
+  return CleanClasses[static_cast<unsigned char>(c)];
+}
+
+bool kept(char c) {
+  CleanClass kind = cleanClass(c);
+  return kind == CleanClass::Keep || kind == CleanClass::Zero;
+}
+
+// Runs of digits and minus signs are copied whole: operands can be millions of digits long.
 Text cleanDigits(std::string_view text) {
   Text clean;
   clean.reserve(text.size());
   bool pointSeen = false;
-  for (char c : text) {
-    if (c == '0') {
-      if (!clean.empty()) clean += c;
-    } else if ((c >= '1' && c <= '9') || c == '-') {
-      clean += c;
-    } else if (c == '.' || c == ',') {
-      if (!pointSeen) clean += '.';
-      pointSeen = true;
-    } else if (c == ':' || c == '\'') {
-      break;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    CleanClass kind = cleanClass(text[i]);
+    if (kind == CleanClass::Stop) break;
+    if (kind == CleanClass::Keep || (kind == CleanClass::Zero && !clean.empty())) {
+      std::size_t end = i + 1;
+      while (end < text.size() && kept(text[end])) ++end;
+      clean.append(text, i, end - i);
+      i = end;
+      continue;
     }
+    if (kind == CleanClass::Point && !pointSeen) clean += '.';
+    if (kind == CleanClass::Point) pointSeen = true;
+    ++i;
   }
   return clean;
 }

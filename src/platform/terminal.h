@@ -24,8 +24,9 @@ class TerminalPlatform {
 
   // Takes over the terminal; false with a message when standard input or output is no terminal.
   bool start(std::string& error);
-  // Called once, on the main flow, when SIGHUP or SIGTERM asks the program to end; the program
-  // saves there. The terminal is restored afterwards and the process ends.
+  // Called once, on the main flow, when SIGHUP or SIGTERM asks the program to end or the terminal
+  // goes away; the program saves there. A wait for a key inside it throws InputEnded, as no key
+  // will come. The terminal is restored afterwards and the process ends by that signal.
   void setSaveHook(std::function<void()> hook);
   // Gives the terminal back (also done by the destructor); idempotent.
   void restore();

@@ -45,7 +45,7 @@ void appendRead(platform::ByteFile* file, Text& bytes, std::size_t count) {
 
 // The first record end: a CR or an LF. npos when there is none.
 std::size_t findRecordEnd(const Text& bytes) {
-  return bytes.find_first_of("\r\n");
+  return std::min(bytes.find('\r'), bytes.find('\n'));  // two memchr scans beat find_first_of
 }
 
 // How many bytes the end at position end takes: CR LF two, a bare CR or LF one.

@@ -1,6 +1,10 @@
 #include "bignum/engine.h"
 
+#include <gmp.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -129,6 +133,105 @@ TEST_F(Engine, CubeRootRunsNewtonStepsFromTheEvaluatorsStartValue) {
       {"one_newton_step", "", 'k', "1000000", "100.00", ""},
       {"zero", "", 'k', "0", "", ""},
   });
+}
+
+// Anything that is not a digit, "-", "." or "," is ignored; what cleans to nothing is zero.
+TEST_F(Engine, BadOperandsReadAsTheirDigits) {
+  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
+  expectCases({
+      {"nothing_plus_nothing", "abc", '+', " ", "", ""},
+      {"nothing_minus_nothing", "'note", '-', ":5", "0", ""},
+      {"nothing_times_nothing", "", '*', "x", "", ""},
+      {"nothing_divided", "", '/', "7", "0", " :0"},
+      {"root_of_nothing", "", 'q', "abc", "0", ""},
+      {"cube_root_of_nothing", "", 'k', "abc", "", ""},
+      {"letters_between_digits", "1a2b3", '+', "1", "124", ""},
+      {"several_points", "1.2.3", '+', "0", "1.23", ""},
+      {"comma_is_a_point", "1,5", '*', "2", "3.0", ""},
+      {"thousands_comma_is_a_point", "1,000,000", '*', "1", "1.000000", ""},
+      {"sign_in_the_middle", "5-3", '*', "2", "-6", ""},
+      {"several_signs", "1-2-3", '+', "0", "-3", ""},
+      {"minus_after_point", "1.5-2", '+', "1", "-1", ""},
+      {"control_bytes",
+       "\x01"
+       "2\x1b[3",
+       '*',
+       "\xff"
+       "4",
+       "92", ""},
+  });
+}
+
+// Operands of 100,000 digits and more, with results whose shape is known.
+TEST_F(Engine, LongOperands) {
+  const std::size_t n = 100000;
+  const Text nines(n, '9');
+  const Text zeros(n - 1, '0');
+  expectCases({
+      {"square_of_nines", nines, '*', nines, Text(n - 1, '9') + "8" + zeros + "1", ""},
+      {"nines_over_nines", Text(2 * n, '9'), '/', nines, "1" + zeros + "1", " :0"},
+      {"root_of_nines", "", 'q', nines, Text(n / 2, '9') + "." + Text(n / 2, '9'), ""},
+      {"million_digit_sum", Text(10 * n, '9'), '+', "1", "1" + Text(10 * n, '0'), ""},
+      {"long_difference", "1" + Text(10 * n, '0'), '-', "1", Text(10 * n, '9'), ""},
+      {"long_zero_divisor", nines, '/', "-" + Text(n, '0'), "'ERROR", ""},
+      {"long_zero_dividend", "-" + Text(n, '0'), '/', nines, "-0", " :0"},
+      {"decimals_beyond_16_bits", "1." + Text(n, '0'), '*', "1", "1." + Text(n, '0'), ""},
+  });
+}
+
+// Nines give the largest sums of group products: at the longest multiplier that is multiplied in
+// decimal groups (2^15 groups of 17 digits) and one digit past it, where binary conversion takes
+// over.
+TEST_F(Engine, ProductsOfNinesAroundThePackingLimit) {
+  for (std::size_t n : {std::size_t{557056}, std::size_t{557057}}) {
+    const Text nines(n, '9');
+    Text result;
+    Text remainder;
+    bigCalc(test.app.big, nines, '*', nines, ".", result, remainder);
+    EXPECT_TRUE(result == Text(n - 1, '9') + "8" + Text(n - 1, '0') + "1") << n;
+  }
+}
+
+// The shown digits of a long cube root are those of the exact root, truncated: the Newton steps
+// have converged long before the thousands of steps they run.
+TEST_F(Engine, LongCubeRootIsTheTruncatedRoot) {
+  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
+  for (const Text& radicand :
+       {"2" + Text(29999, '0'), "7" + Text(3000, '3') + "." + Text(3001, '1')}) {
+    Text result;
+    Text remainder;
+    bigCalc(test.app.big, "", 'k', radicand, ".", result, remainder);
+    std::size_t point = radicand.find('.');
+    std::size_t decimals = point == Text::npos ? 0 : radicand.size() - point - 1;
+    Text digits = radicand;
+    if (point != Text::npos) digits.erase(point, 1);
+    // floor(cbrt(radicand) * 10^(decimals + 2)) from the integer radicand * 10^(2 * decimals + 6).
+    mpz_t value;
+    mpz_init_set_str(value, (digits + Text(2 * decimals + 6, '0')).c_str(), 10);
+    mpz_root(value, value, 3);
+    char* root = mpz_get_str(nullptr, 10, value);
+    Text expected = root;
+    free(root);
+    mpz_clear(value);
+    expected.insert(expected.size() - decimals - 2, ".");
+    EXPECT_EQ(result, expected) << radicand.substr(0, 20);
+    EXPECT_EQ(remainder, "");
+  }
+}
+
+// A start value the evaluator could not compute leaves Newton steps on zero divisors and empty
+// texts: the engine still returns, with a text of its own shape.
+TEST_F(Engine, CubeRootSurvivesABadStartValue) {
+  for (double start : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
+    test.app.big.hooks.floatOfText = [start](const Text&) { return start; };
+    for (const char* radicand : {"2.0000000000", "-123456789012345678901234567890"}) {
+      Text result;
+      Text remainder;
+      bigCalc(test.app.big, "", 'k', radicand, ".", result, remainder);
+      EXPECT_EQ(result.find_first_not_of("-0123456789."), Text::npos) << start << " " << result;
+      EXPECT_EQ(remainder, "");
+    }
+  }
 }
 
 TEST_F(Engine, UnknownOperatorGivesError) {

@@ -1,0 +1,78 @@
+// The formula evaluator: characters read per second on a mix of typical formulas, and the
+// self-referencing count loop of a sheet line run to a million passes.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string_view>
+
+#include "core/program_state.h"
+#include "eval/evaluator.h"
+#include "platform/headless.h"
+
+namespace {
+
+// Numbers, registers, functions, brackets, powers, stores, assignments and base prefixes.
+constexpr std::array<std::string_view, 16> TypicalFormulas = {
+    "2+3x",
+    "3sy^2",
+    "x=2x^3+x/3sy^2",
+    "(1.5+2.25)*4/7",
+    "q(x^2+y^2)",
+    "hFF+o17+b101",
+    "A=5 B=A*2+1",
+    "l1000+n2+e1",
+    "g12203,12",
+    "5>A3+A",
+    "at1+as.5+ac.5",
+    "2(1+2)^2-8/2^2",
+    "1,5*2,5+0.125",
+    "i-2.5+|-3+k27",
+    "123456.789*987.654321-1000000/3",
+    "(x+1)*(y-1)/(x*y+1):a comment",
+};
+
+void BM_TypicalFormulas(benchmark::State& state) {
+  formulon::platform::HeadlessPlatform headless;
+  formulon::App app(headless.platform);
+  std::array<formulon::Text, TypicalFormulas.size()> texts;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    texts[i] = formulon::Text(TypicalFormulas[i]);
+    characters += texts[i].size();
+  }
+  double result = 0;
+  for (auto _ : state) {
+    double x = 4;
+    double y = 30;
+    for (formulon::Text& text : texts) {
+      formulon::eval::evaluateFormula(app, text, result, x, y);
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["chars_per_second"] = benchmark::Counter(
+      static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_TypicalFormulas);
+
+// The loop of line 5 that counts x up by restarting itself, with its bound raised to 1,000,000.
+void BM_CountLoop(benchmark::State& state) {
+  formulon::platform::HeadlessPlatform headless;
+  formulon::App app(headless.platform);
+  formulon::Text& line = app.sheet.lineText[4];
+  app.state.lastLine = 10;
+  app.state.currentLine = 4;
+  for (auto _ : state) {
+    line = "(x+1)>x0+\x9C(-5(x<1000000))";
+    app.registers.regX = 0;
+    formulon::eval::evaluateFormula(app, line, app.sheet.lineValue[4], app.registers.regX,
+                                    app.registers.regY);
+    if (app.registers.regX != 1000000) state.SkipWithError("the loop did not count to its bound");
+  }
+}
+
+BENCHMARK(BM_CountLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

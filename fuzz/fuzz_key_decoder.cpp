@@ -1,0 +1,38 @@
+// Feeds arbitrary terminal bytes to the key decoder, split into reads at points the input
+// chooses, with escape timeouts in between. The decoder must never crash, never leave a
+// sequence open after a timeout, and never yield more keys than bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using formulon::platform::DecodedInput;
+  using formulon::platform::KeyDecoder;
+  using formulon::platform::TerminalFamily;
+  if (size == 0) return 0;
+  // The first byte chooses the terminal family and how the rest is cut into reads.
+  std::uint8_t control = data[0];
+  KeyDecoder decoder((control & 1) ? TerminalFamily::Rxvt : TerminalFamily::Xterm);
+  std::size_t chunk = (control >> 1) % 16 + 1;
+  bool timeouts = (control & 0x80) != 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<DecodedInput> out;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    std::string_view read = bytes.substr(at, chunk);
+    std::size_t before = out.size();
+    decoder.feed(read, out);
+    // Up to two pending Escs (Esc Esc may prefix Alt) may come out with the next byte.
+    if (out.size() - before > read.size() + 2) std::abort();
+    if (timeouts) {
+      decoder.timeout(out);
+      if (decoder.waiting()) std::abort();
+    }
+  }
+  decoder.timeout(out);
+  if (decoder.waiting()) std::abort();
+  return 0;
+}

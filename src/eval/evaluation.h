@@ -1,0 +1,171 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "core/program_state.h"
+#include "platform/text.h"
+
+// The state of one evaluation and the steps that the evaluator, the registers, the line
+// references and the functions share. Internal to the evaluator.
+namespace formulon::eval {
+
+// The highest index of both stacks; they hold 81 entries each.
+inline constexpr int StackLimit = 80;
+
+// Operator codes are character codes of code page 437, plus three marks.
+namespace code {
+inline constexpr int None = -1;  // no operator (combine) or no character read yet (closeTerm)
+inline constexpr int Empty = 0;  // the bottom of the operator stack
+inline constexpr int AssignMark = 17;
+inline constexpr int NegateMark = 18;
+inline constexpr int ProductMark = '*';
+inline constexpr int Bracket = '(';
+inline constexpr int Plus = '+';
+inline constexpr int Minus = '-';
+inline constexpr int Divide = '/';
+inline constexpr int Power = '^';
+inline constexpr int Store = '>';
+inline constexpr int Less = '<';
+inline constexpr int Equal = '=';
+inline constexpr int StoreAt = ';';
+inline constexpr int Arc = 'a';
+inline constexpr int LineReference = 0x9C;  // £
+}  // namespace code
+
+// Two bounds hold every stored value away from exact zero and from overflow.
+inline constexpr double Floor = EmptyValue;
+inline constexpr double Ceiling = 1e200;
+
+enum class Flow : std::uint8_t {
+  Scanning,
+  EndAfterStep,  // the scan ends after the current step; the end step follows
+  Stopped,       // ends at once, without the end step (a jump to a label)
+  RunningTotal,  // ends at once; the rest of the text after Σ is evaluated in its place
+};
+
+// The value stack holds, for every open level, a running sum with a running product above it;
+// the operator stack holds what is pending between them. Both tops stay within 0..StackLimit
+// whatever the text, so no step ever reads or writes outside the stacks.
+struct Evaluation {
+  Evaluation(App& appIn, Text& sourceIn, Text& textIn, double& resultIn, double& xIn, double& yIn)
+      : app(appIn), source(sourceIn), text(textIn), result(resultIn), x(xIn), y(yIn) {}
+
+  App& app;
+  Text& source;  // what is read: a private copy, so that lines moving under it change nothing
+  Text& text;    // the caller's text, rewritten by the show command
+  double& result;
+  double& x;
+  double& y;
+
+  std::array<double, StackLimit + 1> valueStack{};
+  std::array<std::int16_t, StackLimit + 1> operatorStack{};
+  int valueTop = 0;
+  int operatorTop = 0;
+  double operand = 0;
+  int scanPos = 1;  // 1-based position of the character being read
+  int termCount = 1;
+  int numberBase = 10;
+  bool pendingBracketAssign = false;
+  int current = code::None;  // the character most recently read
+  Flow flow = Flow::Scanning;
+  bool restarted = false;  // a self-reference restarted the scan during the current step
+
+  double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
+  double& valueBelow(int k) {
+    return valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
+  }
+  int topOperator() const { return operatorStack[static_cast<std::size_t>(operatorTop)]; }
+  int operatorBelow(int k) const {
+    return operatorStack[static_cast<std::size_t>(std::max(operatorTop - k, 0))];
+  }
+  void setTopOperator(int c) {
+    if (c != code::None)
+      operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
+  }
+
+  // A push onto a full operator stack is refused with a beep.
+  bool pushOperator(int c) {
+    if (operatorTop >= StackLimit) {
+      app.sound().beep();
+      return false;
+    }
+    ++operatorTop;
+    setTopOperator(c);
+    return true;
+  }
+  // A pop at the bottom beeps and leaves the stacks as they are.
+  bool popOperator() {
+    if (operatorTop == 0) {
+      app.sound().beep();
+      return false;
+    }
+    --operatorTop;
+    return true;
+  }
+  void lowerOperatorTop() { operatorTop = std::max(operatorTop - 1, 0); }
+  void lowerValueTop() { valueTop = std::max(valueTop - 1, 0); }
+  // Callers have checked operatorTop < StackLimit.
+  void raiseBoth() {
+    ++operatorTop;
+    valueTop = std::min(valueTop + 1, StackLimit);
+  }
+  void lowerBoth() {
+    lowerOperatorTop();
+    lowerValueTop();
+  }
+
+  int length() const { return static_cast<int>(source.size()); }
+  // The byte at scanPos + offset, or code::None outside the text.
+  int peek(int offset) const {
+    const int index = scanPos - 1 + offset;
+    if (index < 0 || index >= length()) return code::None;
+    return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
+  }
+  void skipBlanks() {
+    while (peek(1) == ' ') ++scanPos;
+  }
+  int nextNonBlank() const {
+    int offset = 1;
+    while (peek(offset) == ' ') ++offset;
+    return peek(offset);
+  }
+};
+
+// Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
+// of 0, an overflow) has no effect, so no NaN or infinity ever reaches a stack or a register.
+inline void assignFinite(double& target, double value) {
+  if (std::isfinite(value)) target = value;
+}
+
+// The steps of the evaluation (evaluator.cpp).
+void applyPending(Evaluation& ev);
+void dispatchPending(Evaluation& ev);
+void combine(Evaluation& ev, int op);
+void closeTerm(Evaluation& ev, int c);
+void closeBracket(Evaluation& ev);
+
+// Registers and operands (registers.cpp).
+void registerAction(Evaluation& ev, int c);
+void registerAccess(Evaluation& ev, int c);
+void storeIntoRegister(Evaluation& ev, int c);
+void piAction(Evaluation& ev);
+void lineNumberAction(Evaluation& ev);
+void commandAction(Evaluation& ev);
+void meanAction(Evaluation& ev);
+void showAction(Evaluation& ev);
+
+// Line references, loops and labels (line_refs.cpp). lineOperatorStep returns false when the
+// scan was restarted, so that applyPending is left at once.
+bool lineOperatorStep(Evaluation& ev, int op);
+void labelReference(Evaluation& ev);
+void reservedNotice(Evaluation& ev);
+
+// Functions (functions.cpp).
+void functionStep(Evaluation& ev, int op);
+void postfixFactorial(Evaluation& ev);
+double power(App& app, double base, double exponent);
+
+}  // namespace formulon::eval

@@ -1,0 +1,277 @@
+#include <cmath>
+
+#include "eval/evaluation.h"
+#include "eval/evaluator.h"
+#include "eval/number_text.h"
+#include "eval/syntax.h"
+#include "screen/colours.h"
+#include "screen/layout.h"
+#include "screen/sheet_view.h"
+#include "screen/shortcuts.h"
+
+namespace formulon::eval {
+
+namespace {
+
+// References reach the line indexes 1..1999 (line numbers 2..2000).
+constexpr int FirstReachable = 1;
+constexpr int LastReachable = 1999;
+constexpr int NestingLimit = 100;
+constexpr int ProgressInterval = 1000;
+
+// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
+int lineFunctionCode(int lineNumber) {
+  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
+  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
+}
+
+int lineNumberOf(int op) {
+  switch (op) {
+    case 'u':
+      return 2;
+    case 'w':
+      return 3;
+    case 'j':
+      return 4;
+    case 'd':
+      return 5;
+    default:
+      return op - 200;
+  }
+}
+
+// The sheet has spare slots beyond the reachable lines; a notice written at a cursor position
+// outside the sheet is dropped rather than written elsewhere.
+Text* sheetLine(App& app, int index) {
+  if (index < 0 || index >= SheetSlots) return nullptr;
+  return &app.sheet.lineText[static_cast<std::size_t>(index)];
+}
+
+void setLine(App& app, int index, const Text& text) {
+  if (Text* line = sheetLine(app, index)) *line = text;
+}
+
+Text lineAt(App& app, int index) {
+  const Text* line = sheetLine(app, index);
+  return line != nullptr ? *line : Text();
+}
+
+void storeIntoLine(Evaluation& ev, int n) {
+  App& app = ev.app;
+  ev.lowerOperatorTop();  // the line operator leaves; ">" is on top
+  double v = ev.topValue();
+  if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
+  Text number = numberText(v);
+  // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
+  if (const auto e = number.find('E'); e != Text::npos && e < 29) number.replace(e, 1, "*10^");
+  Text& line = app.sheet.lineText[static_cast<std::size_t>(n)];
+  line = number + " " + line;
+  if (line.size() > LineCapacity) line.resize(LineCapacity);
+  if (n > app.state.lastLine) {
+    app.sound().tone(400, 5);
+    app.state.lastLine = static_cast<std::int16_t>(n);
+    insertLine(app);  // the stored line moves down with the lines below the cursor
+    setLine(app, app.state.currentLine, "< memory was expanded to line" + numberText(n + 2) + " >");
+  }
+  ev.operand = 1;  // the product marker multiplies the stored value by 1
+}
+
+// The line being evaluated at this depth refers to itself: its evaluation starts again.
+// Registers and lines changed during the pass keep their new values.
+void restart(Evaluation& ev) {
+  ev.scanPos = 0;
+  ev.valueTop = 0;
+  ev.operatorTop = 0;
+  ev.termCount = 1;
+  ev.restarted = true;
+}
+
+// Undoes the nesting also when the evaluation unwinds (the memory-full recovery), so that the
+// evaluations after it do not start deep down.
+struct NestedLevel {
+  explicit NestedLevel(App& appIn, int n) : app(appIn) {
+    LineReferences& references = app.references;
+    ++references.nestingDepth;
+    references.depthLine[static_cast<std::size_t>(references.nestingDepth)] =
+        static_cast<std::int16_t>(n);
+  }
+  ~NestedLevel() {
+    --app.references.nestingDepth;
+    app.events.f1Enabled = false;
+    app.events.f2Enabled = false;
+  }
+  NestedLevel(const NestedLevel&) = delete;
+  NestedLevel& operator=(const NestedLevel&) = delete;
+  App& app;
+};
+
+// Returns false when the scan was restarted.
+bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
+  App& app = ev.app;
+  app.events.f1Enabled = true;
+  app.events.f2Enabled = true;
+  const LineReferences& references = app.references;
+  if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
+    restart(ev);
+    return false;
+  }
+  NestedLevel level(app, n);
+  evaluateFormula(app, app.sheet.lineText[static_cast<std::size_t>(n)], ev.operand, ev.x, ev.y);
+  app.sheet.lineValue[static_cast<std::size_t>(n)] = ev.operand;
+  return true;
+}
+
+void loopLimitNotice(Evaluation& ev) {
+  App& app = ev.app;
+  insertLine(app);
+  const int cursor = app.state.currentLine;
+  setLine(app, cursor, lineAt(app, cursor + 1));
+  setLine(app, cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  ev.flow = Flow::EndAfterStep;
+  app.sound().play("L8N50");
+  app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
+}
+
+// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
+void countReference(App& app) {
+  LineReferences& references = app.references;
+  if (++references.referenceCount <= ProgressInterval) return;
+  references.referenceCount = 0;
+  platform::TextScreen& screen = app.screen();
+  const int row = screen.row();
+  const int column = screen.column();
+  screen::drawRegisterPanel(app);
+  screen::drawSheet(app);
+  screen.locate(row, column);
+  screen.showCursor(true);
+}
+
+enum class Terminator { EndOfText, InPlace, Consumed, LineNumber, Jump };
+
+struct LabelName {
+  Text name;
+  Terminator terminator = Terminator::EndOfText;
+  int character = code::None;  // the terminator left in place
+};
+
+bool staysInPlace(int c) {
+  constexpr std::string_view InPlace = "+-/*)]}>|^;";
+  return c == glyph::Pound || InPlace.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Gathers the name after the quote and leaves scanPos so that a terminator that stays in place
+// is read next.
+LabelName gatherLabel(Evaluation& ev) {
+  LabelName label;
+  const int quote = ev.scanPos;
+  int position = quote + 1;
+  while (position <= ev.length() && ev.source[static_cast<std::size_t>(position - 1)] == ' ') {
+    ++position;
+  }
+  for (; position <= ev.length(); ++position) {
+    const auto c = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(position - 1)]);
+    const bool opening = c == '(' || c == '[' || c == '{';
+    if (opening && position == quote + 1) continue;  // $(name ... : the bracket is skipped
+    if (staysInPlace(c) || opening) {
+      label.terminator = Terminator::InPlace;
+      label.character = c;
+      ev.scanPos = position - 1;
+      return label;
+    }
+    if (c == '"' || c == ' ' || c == '#' || c == ':') {
+      label.terminator = c == '#'   ? Terminator::LineNumber
+                         : c == ':' ? Terminator::Jump
+                                    : Terminator::Consumed;
+      ev.scanPos = position;
+      ev.current = c;
+      return label;
+    }
+    label.name += static_cast<char>(c);
+  }
+  ev.scanPos = ev.length();
+  return label;
+}
+
+void unknownLabel(Evaluation& ev, bool semicolon) {
+  ev.app.sound().beep();
+  ev.operand = 0;
+  if (semicolon) ev.pushOperator(code::Bracket);
+  applyPending(ev);
+}
+
+}  // namespace
+
+bool lineOperatorStep(Evaluation& ev, int op) {
+  App& app = ev.app;
+  double& f = app.registers.regF;
+  if (op != code::LineReference) {
+    f = ev.operand;  // the argument of a line function arrives in register f
+    ev.operand = lineNumberOf(op);
+  }
+  if (std::fabs(f) < Floor) f = Floor;
+  const double index = std::floor(ev.operand) - 1;
+  if (index < FirstReachable || index > LastReachable) return true;  // just a number
+  const int n = static_cast<int>(index);
+  screen::serveEvents(app);  // F1 and F2 are served at line references
+  if (app.state.interrupted != 0) {
+    ev.operand = 1;
+    ev.flow = Flow::EndAfterStep;
+  } else if (ev.operatorTop >= 3 && ev.operatorBelow(1) == code::Store) {
+    storeIntoLine(ev, n);
+  } else if (app.references.nestingDepth < NestingLimit) {
+    if (!nestedEvaluationOrLoop(ev, n)) return false;
+  } else {
+    loopLimitNotice(ev);
+  }
+  countReference(app);
+  return true;
+}
+
+void labelReference(Evaluation& ev) {
+  App& app = ev.app;
+  const LabelName label = gatherLabel(ev);
+  const Text& name = label.name;
+  if (label.terminator == Terminator::Jump) {
+    // The main loop searches for the name; the result and register @ stay as they were.
+    app.state.findText = name;
+    if (app.state.currentLine < INT16_MAX) ++app.state.currentLine;
+    app.state.lastKey = Text(1, '\x0C');
+    ev.flow = Flow::Stopped;
+    return;
+  }
+  if (label.terminator == Terminator::LineNumber) {
+    ev.operand = name.empty() ? app.state.currentLine + 2 : screen::findLabel(app, name);
+    if (ev.operand == 0) app.sound().beep();
+    applyPending(ev);
+    return;
+  }
+  const bool semicolon = label.character == code::StoreAt;
+  const double line = name.empty() ? 0 : screen::findLabel(app, name);
+  if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
+    unknownLabel(ev, semicolon);
+    return;
+  }
+  const int lineNumber = static_cast<int>(line);
+  if (lineNumber <= 11) {
+    // The label stands for a function of the next operand, which goes to f.
+    ev.pushOperator(lineFunctionCode(lineNumber));
+    return;
+  }
+  ev.pushOperator(code::LineReference);
+  ev.operand = lineNumber;
+  if (semicolon) ev.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
+  applyPending(ev);
+}
+
+void reservedNotice(Evaluation& ev) {
+  App& app = ev.app;
+  insertLine(app);
+  insertLine(app);
+  const int cursor = app.state.currentLine;
+  setLine(app, cursor, lineAt(app, cursor + 2));
+  setLine(app, cursor + 1, "'< \x9F is reserved for the inverse function >");
+  setLine(app, cursor + 2, "'<   coming to the next program version   >");
+  app.sound().beep();
+}
+
+}  // namespace formulon::eval

@@ -1,0 +1,99 @@
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "scratch_dir.h"
+#include "test_app.h"
+
+namespace formulon {
+namespace {
+
+using formulon::testing::ScratchDir;
+using formulon::testing::TestApp;
+
+const std::string DefaultSettings =
+    "ZQA=0 B=0 C=0 D=0 E=0 F=58 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1 T=1 "
+    "U=62 V=55 W=0";
+
+// Runs the test inside a scratch directory, which is the current directory meanwhile.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
+    ASSERT_EQ(chdir(scratch.path("").c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(chdir(saved_), 0); }
+
+  ScratchDir scratch;
+
+ private:
+  char saved_[4096] = {};
+};
+
+TEST_F(StartUpTest, WorkingFilePathFollowsTheArgumentAndWhereTheFileIs) {
+  std::filesystem::create_directory(scratch.path("program"));
+  const std::string program = scratch.path("program") + "/";
+  scratch.write("program/ONLY.FML", "x");
+  scratch.write("program/BOTH.FML", "x");
+  scratch.write("BOTH.FML", "x");
+  const struct {
+    const char* argument;
+    std::string path;
+  } cases[] = {
+      {"", "TALLY.FML"},
+      {"abc", "TALLY.FML"},     // three characters are not enough
+      {"   abc", "TALLY.FML"},  // leading blanks do not count
+      {"  abcd", "abcd"},
+      {"ONLY.FML", program + "ONLY.FML"},
+      {"BOTH.FML", "BOTH.FML"},  // the current directory comes first
+      {"NEW.FML", "NEW.FML"},    // a new working file is made where the user is
+      {"/nowhere/X.FML", "/nowhere/X.FML"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(chooseWorkFilePath(c.argument, program), c.path) << c.argument;
+}
+
+TEST_F(StartUpTest, NoWorkingFileStartsAnEmptySheetAndF10CreatesIt) {
+  TestApp test;
+  test.keys().append(platform::Key::extended(platform::scan::F10));
+  const ExitOutcome outcome = startUp(test.app, "");
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(test.app.state.workFilePath, "TALLY.FML");
+  EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings + "\r\n\r\n");
+  EXPECT_EQ(test.app.state.currentLine, 0);
+  EXPECT_EQ(test.app.state.cursorColumn, 0);
+  EXPECT_EQ(test.screen().visiblePage(), 2);
+  for (int i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
+  EXPECT_EQ(test.app.registers.regX, EmptyValue);
+  EXPECT_EQ(test.app.registers.regF, EmptyValue);
+}
+
+// The open fails: two comment lines and a beep; the save at the end fails as well, and after the
+// disk-error message the sheet goes to a rescue file.
+TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
+  setenv("XDG_DATA_HOME", scratch.path("data").c_str(), 1);
+  TestApp test;
+  test.keys().append(platform::Key::extended(platform::scan::F10));
+  test.keys().type(" ");
+  const ExitOutcome outcome = startUp(test.app, scratch.path("missing/WORK.FML"));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(test.app.sheet.lineText[1], "' Could'nt open a working file.");
+  EXPECT_EQ(test.app.sheet.lineText[2], "' Check that it is not write protected.");
+  ASSERT_FALSE(test.sounds().empty());
+  EXPECT_EQ(test.sounds().front(), "beep");
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.rescuePath.rfind(scratch.path("data/formulon/WORK-"), 0), 0u)
+      << outcome.rescuePath;
+  EXPECT_FALSE(scratch.exists("missing"));
+  // The message stands on page 2, the page shown at the end.
+  EXPECT_EQ(test.screen().visiblePage(), 2);
+  std::string message;
+  for (int column = 14; column < 24; ++column) message += test.screen().cell(2, 14, column).ch;
+  EXPECT_EQ(message, "DISK ERROR");
+}
+
+}  // namespace
+}  // namespace formulon

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "eval/evaluator.h"
+#include "test_app.h"
+
+namespace formulon::eval::testing {
+
+using Sounds = std::vector<std::string>;
+
+// A fresh program with every register empty, as after start-up, and x, y as the cells of the
+// line being evaluated.
+struct EvalFixture {
+  EvalFixture() {
+    std::fill(app().registers.upperRegs.begin(), app().registers.upperRegs.end(), EmptyValue);
+  }
+
+  App& app() { return test.app; }
+  double& reg(char c) { return app().registers.upperRegs[static_cast<std::size_t>(c - 64)]; }
+
+  // Evaluates text with x and y; returns the result (0 before, as in a fresh line).
+  double evaluate(Text& text) {
+    double result = 0;
+    evaluateFormula(app(), text, result, x, y);
+    return result;
+  }
+  double evaluate(const std::string& formula) {
+    Text text = formula;
+    return evaluate(text);
+  }
+  const Sounds& sounds() const { return test.sounds(); }
+
+  formulon::testing::TestApp test;
+  double x = EmptyValue;
+  double y = EmptyValue;
+};
+
+// Values of transcendental functions are compared to 13 significant digits; everything else the
+// evaluator computes exactly is compared exactly.
+inline bool closeTo(double actual, double expected) {
+  if (actual == expected) return true;
+  return std::fabs(actual - expected) <= 1e-13 * std::max(std::fabs(expected), 1e-300);
+}
+
+}  // namespace formulon::eval::testing

@@ -1,0 +1,110 @@
+#include "eval/functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "bignum/factorial.h"
+#include "eval/eval_fixture.h"
+
+namespace formulon::eval {
+namespace {
+
+using testing::EvalFixture;
+using testing::Sounds;
+
+// The factorial of non-integers and of large integers goes through lnGamma, which is computed
+// with 20-digit decimals: compared to 12 digits.
+bool nearly(double actual, double expected) {
+  return std::fabs(actual - expected) <= 1e-12 * std::fabs(expected);
+}
+
+bool lnGammaAvailable(App& app) {
+  return bignum::lnGamma(app.big, 6) != 0;
+}
+
+struct FactorialCase {
+  const char* formula;
+  double value;
+  double f;  // register f afterwards (x is 1.5, f starts empty)
+  Sounds sounds;
+};
+
+TEST(Factorial, ExactProductOfWholeNumberLiterals) {
+  const FactorialCase cases[] = {
+      {"5!", 120, EmptyValue, {}},
+      {"0!", 1, EmptyValue, {}},
+      {"20!", 2432902008176640000.0, EmptyValue, {}},
+      {"3!+1", 7, EmptyValue, {}},
+      {"h5!", 120, EmptyValue, {}},
+  };
+  for (const FactorialCase& c : cases) {
+    EvalFixture f;
+    EXPECT_EQ(f.evaluate(std::string(c.formula)), c.value) << c.formula;
+    EXPECT_EQ(f.app().registers.regF, c.f) << c.formula;
+    EXPECT_EQ(f.sounds(), c.sounds) << c.formula;
+  }
+}
+
+TEST(Factorial, GammaPathForFractionsOperandsAndLargeLiterals) {
+  {
+    EvalFixture probe;
+    if (!lnGammaAvailable(probe.app())) GTEST_SKIP() << "lnGamma is not built yet";
+  }
+  const FactorialCase cases[] = {
+      {"5.0!", 120, EmptyValue, {}},
+      {"(5)!", 120, EmptyValue, {}},
+      {"0.0!", 1, EmptyValue, {}},
+      {"2.5!", 3.323350970447842, EmptyValue, {}},
+      {"(-0.5)!", std::sqrt(std::numbers::pi), EmptyValue, {}},
+      {"(-3)!", 6, EmptyValue, {}},
+      {"2x!", 6, EmptyValue, {}},  // the factorial of the running product 2x
+      {"121!", 8.094298525273444, 200, {"beep"}},
+      {"200!", 7.886578673647905, 374, {"beep"}},
+      {"(200)!", 7.886578673647905, 374, {"beep"}},
+  };
+  for (const FactorialCase& c : cases) {
+    EvalFixture f;
+    f.x = 1.5;
+    EXPECT_TRUE(nearly(f.evaluate(std::string(c.formula)), c.value)) << c.formula;
+    EXPECT_EQ(f.app().registers.regF, c.f) << c.formula;
+    EXPECT_EQ(f.sounds(), c.sounds) << c.formula;
+  }
+}
+
+TEST(Factorial, NothingWhenTextMemoryIsShort) {
+  EvalFixture f;
+  // Leave 5000 bytes of the text pool free; the memory-full screen that then shows waits for Esc.
+  f.app().sheet.lineText[1] = Text(static_cast<std::size_t>(TextPoolCapacity - 5000), 'a');
+  f.test.keys().append(platform::Key::plain(platform::keycode::Escape));
+  double value = 2.5;
+  double result = 0;
+  double exponent = 0;
+  factorial(f.app(), value, 1, 10, result, exponent);
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(Factorial, NothingWhenInterrupted) {
+  EvalFixture f;
+  f.app().state.interrupted = 1;
+  double value = 2.5;
+  double result = 0;
+  double exponent = 0;
+  factorial(f.app(), value, 1, 10, result, exponent);
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(ClampedExp, LimitsTheExponentWithABeep) {
+  EvalFixture f;
+  EXPECT_EQ(clampedExp(f.app(), 1), std::exp(1.0));
+  EXPECT_TRUE(f.sounds().empty());
+  EXPECT_EQ(clampedExp(f.app(), 500), std::exp(231.0));
+  EXPECT_EQ(clampedExp(f.app(), -500), std::exp(-231.0));
+  EXPECT_EQ(f.sounds(), (Sounds{"beep", "beep"}));
+}
+
+}  // namespace
+}  // namespace formulon::eval

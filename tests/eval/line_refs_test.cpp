@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include "eval/eval_fixture.h"
+
+namespace formulon::eval {
+namespace {
+
+using testing::EvalFixture;
+using testing::Sounds;
+
+const Sounds Beep = {"beep"};
+
+// A sheet whose lines are numbered as the user sees them (line n is index n - 1).
+struct SheetFixture : EvalFixture {
+  Text& text(int number) { return app().sheet.lineText[static_cast<std::size_t>(number - 1)]; }
+  double& value(int number) { return app().sheet.lineValue[static_cast<std::size_t>(number - 1)]; }
+  void line(int number, const char* formula) {
+    text(number) = formula;
+    app().state.lastLine = std::max<std::int16_t>(app().state.lastLine, number - 1);
+  }
+  // Enter on the line, as the main loop evaluates it: the line's value slot and x, y.
+  double enter(int number) {
+    app().state.currentLine = static_cast<std::int16_t>(number - 1);
+    evaluateFormula(app(), text(number), value(number), app().registers.regX, app().registers.regY);
+    return value(number);
+  }
+};
+
+struct ReferenceCase {
+  const char* name;
+  const char* formula;
+  double value;
+  double f;  // register f afterwards
+  Sounds sounds = {};
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) {
+  *out << c.formula;
+}
+
+// Evaluated on line 1 with x = 4, f = 1, over the sheet below.
+class LineReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(LineReference, EvaluatesTheReferencedLineAfresh) {
+  const ReferenceCase& c = GetParam();
+  SheetFixture s;
+  s.line(2, "ff");
+  s.line(3, "f+1");
+  s.line(5, "3+4");
+  s.line(7, "@*10+f:loop");
+  s.line(9, "#");
+  s.line(15, "'x:hidden");
+  s.line(20, "@+1:far");
+  s.line(30, "");
+  s.text(1) = ":first";
+  s.x = 4;
+  s.app().registers.regF = 1;
+  const double value = s.evaluate(std::string(c.formula));
+  EXPECT_DOUBLE_EQ(value, c.value) << c.formula;
+  EXPECT_DOUBLE_EQ(s.app().registers.regF, c.f) << c.formula;
+  EXPECT_EQ(s.sounds(), c.sounds) << c.formula;
+  EXPECT_EQ(s.app().references.nestingDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineReference,
+    ::testing::Values(
+        ReferenceCase{"LineOneIsJustANumber",
+                      "3\x9C"
+                      "1",
+                      3, 1},
+        ReferenceCase{"LineZeroIsJustANumber",
+                      "\x9C"
+                      "0",
+                      EmptyValue, 1},
+        ReferenceCase{"Line2001IsJustANumber",
+                      "\x9C"
+                      "2001",
+                      2001, 1},
+        ReferenceCase{"LastReachableLine",
+                      "\x9C"
+                      "2000",
+                      EmptyValue, 1},
+        ReferenceCase{"ProductWithALine",
+                      "2\x9C"
+                      "5",
+                      14, 1},
+        ReferenceCase{"LineFunctionTakesItsArgumentInF", "u3", 9, 3},
+        ReferenceCase{"LineFunctionOfABracket", "w(2+5)", 8, 7},
+        ReferenceCase{"TinyArgumentOfALineFunctionIsHeldAtTheFloor", "ue-300", EmptyValue,
+                      EmptyValue, Beep},
+        ReferenceCase{"StoreInAtBeforeTheLine",
+                      "\x9C"
+                      "(7;x)",
+                      41, 1},
+        ReferenceCase{"LineNumberInsideAReferencedLine",
+                      "\x9C"
+                      "9",
+                      9, 1},
+        ReferenceCase{"AtHoldsTheReferencedValue",
+                      "\x9C"
+                      "5+@",
+                      14, 1},
+        ReferenceCase{"HelpLineComparisonOfLines",
+                      "\x9C"
+                      "2==\x9C"
+                      "2",
+                      -1, 1},
+        ReferenceCase{"LabelNumber", "$loop#", 7, 1},
+        ReferenceCase{"LabelNumberWithQuote", "\"loop#", 7, 1},
+        ReferenceCase{"LabelNumberAfterBlanks", "$  loop#", 7, 1},
+        ReferenceCase{"EmptyLabelNumberIsTheLineBelowTheCursor", "$#", 2, 1},
+        ReferenceCase{"LabelAfterApostropheIsNoLabel", "$hidden#", EmptyValue, 1, Beep},
+        ReferenceCase{"LabelOnLineOneIsNeverFound", "$first#", EmptyValue, 1, Beep},
+        ReferenceCase{"LabelOfALineAbove11IsItsValue", "$far", 1 + EmptyValue, 1},
+        ReferenceCase{"LabelWithStoreInAt", "$far;x)", 5, 1},
+        ReferenceCase{"LabelOfLines2To11IsALineFunction", "$loop 5", 5 + 10 * EmptyValue, 5},
+        ReferenceCase{"LabelEndsAtPlus", "$far+1", 2, 1},
+        ReferenceCase{"LabelEndsAtStar", "$far*3", 3, 1},
+        ReferenceCase{"LabelEndsAtBar", "$far|-3", 3, 1},
+        ReferenceCase{"LabelEndsAtQuote", "$far\"3", 3, 1},
+        ReferenceCase{"LabelEndsAtBlank", "$far 3", 3, 1},
+        ReferenceCase{"BracketDirectlyAfterQuoteIsSkipped", "$(far+1", 2, 1},
+        ReferenceCase{"UnknownLabel", "$nothing+3", 3, 1, Beep},
+        ReferenceCase{"EmptyLabel", "$+3", 3, 1, Beep}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LineReference, StoreWritesTheNumberTextInFrontOfTheLine) {
+  const struct {
+    const char* formula;
+    double value;
+    const char* line10;
+  } cases[] = {
+      {"5>\x9C"
+       "10",
+       5, " 5 +x"},
+      {"2-3>\x9C"
+       "10",
+       -1, "-3 +x"},
+      {"1/0>\x9C"
+       "10",
+       1e99, " 1*10^+099 +x"},
+      {"u5>\x9C"
+       "10",
+       EmptyValue, " 1*10^-099 +x"},  // line 2 is empty
+  };
+  for (const auto& c : cases) {
+    SheetFixture s;
+    s.line(10, "+x");
+    s.line(12, "");
+    EXPECT_DOUBLE_EQ(s.evaluate(std::string(c.formula)), c.value) << c.formula;
+    EXPECT_EQ(s.text(10), c.line10) << c.formula;
+    EXPECT_TRUE(s.sounds().empty()) << c.formula;
+    EXPECT_EQ(s.app().state.lastLine, 11);
+  }
+}
+
+TEST(LineReference, StoreIntoItsOwnLineReadsTheTextItStartedWith) {
+  SheetFixture s;
+  s.line(10,
+         "5>\x9C"
+         "10+1");
+  EXPECT_EQ(s.enter(10), 6);
+  EXPECT_EQ(s.text(10),
+            " 5 5>\x9C"
+            "10+1");
+}
+
+TEST(LineReference, StoreFarBeyondTheLastLineGrowsTheSheet) {
+  SheetFixture s;
+  s.line(6,
+         "7>\x9C"
+         "1500");
+  s.enter(6);
+  EXPECT_EQ(s.app().state.lastLine, 1500);
+  EXPECT_EQ(s.text(6), "< memory was expanded to line 1501 >");
+  EXPECT_EQ(s.text(7),
+            "7>\x9C"
+            "1500");
+  EXPECT_EQ(s.text(1501), " 7 ");
+  EXPECT_EQ(s.sounds(), (Sounds{"tone 400 5"}));
+}
+
+TEST(LineReference, SelfReferenceLoopsUntilTheLineNumberLeavesTheSheet) {
+  const struct {
+    const char* loop;
+    Sounds sounds;
+  } cases[] = {
+      {"(x+1)>x0+\x9C"
+       "(-5(x<10))",
+       {}},
+      // The end closes the open bracket, reaches the self-reference and goes on looping; the
+      // level left open beeps when the loop at depth 1 is over and again at depth 0.
+      {"(x+1)>x0+\x9C"
+       "(-5(x<10)",
+       {"beep", "beep"}},
+  };
+  for (const auto& c : cases) {
+    SheetFixture s;
+    s.line(5, c.loop);
+    s.app().registers.regX = 0;
+    s.enter(5);
+    EXPECT_EQ(s.app().registers.regX, 10) << c.loop;
+    EXPECT_EQ(s.app().references.nestingDepth, 0);
+    EXPECT_FALSE(s.app().events.f1Enabled);
+    EXPECT_EQ(s.sounds(), c.sounds) << c.loop;
+  }
+}
+
+TEST(LineReference, MutualReferencesStopAtTheNestingLimit) {
+  SheetFixture s;
+  s.line(3,
+         "\x9C"
+         "4");
+  s.line(4,
+         "\x9C"
+         "3");
+  s.enter(3);
+  EXPECT_EQ(s.text(3),
+            "\x9C"
+            "4");
+  EXPECT_EQ(s.text(4), "'< Nested loop limit 99 was exceeded >");
+  EXPECT_EQ(s.text(5),
+            "\x9C"
+            "3");
+  EXPECT_EQ(s.sounds(), (Sounds{"play L8N50"}));
+  EXPECT_EQ(s.app().state.interrupted, 1);
+  EXPECT_EQ(s.app().references.nestingDepth, 0);
+  // Until the editor clears the flag, evaluations return at once.
+  double result = 99;
+  Text formula = "2+3";
+  evaluateFormula(s.app(), formula, result, s.x, s.y);
+  EXPECT_EQ(result, 99);
+}
+
+TEST(LineReference, LabelJumpEndsTheEvaluationAndAsksForTheSearch) {
+  SheetFixture s;
+  s.line(8, "2:loop");
+  s.app().state.currentLine = 3;
+  s.app().registers.upperRegs[0] = 5;
+  double result = 99;
+  Text formula = "1+$loop:+4";
+  evaluateFormula(s.app(), formula, result, s.x, s.y);
+  EXPECT_EQ(result, 99);
+  EXPECT_EQ(s.app().registers.upperRegs[0], 5);
+  EXPECT_EQ(s.app().state.findText, "loop");
+  EXPECT_EQ(s.app().state.currentLine, 4);
+  EXPECT_EQ(s.app().state.lastKey, "\x0C");
+}
+
+TEST(LineReference, LabelsAreRefusedOneLevelBeforeTheLimit) {
+  SheetFixture s;
+  s.line(20, "5:far");
+  s.app().references.nestingDepth = 99;
+  EXPECT_EQ(s.evaluate(std::string("$far")), EmptyValue);
+  EXPECT_EQ(s.sounds(), Beep);
+}
+
+TEST(LineReference, EvaluationsReturnAtOnceWhenInterruptedOrTooDeep) {
+  SheetFixture s;
+  double result = 99;
+  Text formula = "2+3";
+  s.app().references.nestingDepth = 101;
+  evaluateFormula(s.app(), formula, result, s.x, s.y);
+  EXPECT_EQ(result, 99);
+  s.app().references.nestingDepth = 100;
+  evaluateFormula(s.app(), formula, result, s.x, s.y);
+  EXPECT_EQ(result, 5);
+}
+
+TEST(RunningTotal, AddsTheRestOfTheLineToF) {
+  const struct {
+    const char* formula;
+    double f;
+  } cases[] = {
+      {"\xE4"
+       "2+3",
+       6},
+      {"7\xE4"
+       "2+3",
+       6},  // what stood before is dropped
+      {"\xE4\xE4"
+       "2",
+       3},
+  };
+  for (const auto& c : cases) {
+    SheetFixture s;
+    s.app().registers.regF = 1;
+    EXPECT_EQ(s.evaluate(std::string(c.formula)), c.f) << c.formula;
+    EXPECT_EQ(s.app().registers.regF, c.f);
+    EXPECT_EQ(s.app().registers.upperRegs[0], c.f);
+  }
+}
+
+TEST(RunningTotal, ShowInsideTheTotalLeavesTheLineAsItIs) {
+  SheetFixture s;
+  s.app().registers.regF = 1;
+  s.line(4,
+         "\xE4"
+         "2?h");
+  s.enter(4);
+  EXPECT_EQ(s.text(4),
+            "\xE4"
+            "2?h");
+  EXPECT_EQ(s.app().registers.regF, 3);
+}
+
+TEST(RunningTotal, ALongChainOfMarkersIsNoDeepRecursion) {
+  SheetFixture s;
+  s.app().registers.regF = 1;
+  std::string formula(LineCapacity, '\xE4');
+  formula += "1";
+  EXPECT_EQ(s.evaluate(formula), 2);
+}
+
+TEST(ReservedCharacter, WritesTwoNoticesBelowAndGoesOn) {
+  SheetFixture s;
+  s.line(3, "2\x9F+3");
+  s.line(6, "x");
+  EXPECT_EQ(s.enter(3), 5);
+  EXPECT_EQ(s.text(3), "2\x9F+3");
+  EXPECT_EQ(s.text(4), "'< \x9F is reserved for the inverse function >");
+  EXPECT_EQ(s.text(5), "'<   coming to the next program version   >");
+  EXPECT_EQ(s.text(8), "x");
+  EXPECT_EQ(s.sounds(), Beep);
+}
+
+TEST(Progress, EveryThousandReferencesRedrawAndRestoreTheCursor) {
+  SheetFixture s;
+  s.line(5, "3");
+  s.app().references.referenceCount = 999;
+  platform::TextScreen& screen = s.test.screen();
+  screen.locate(5, 60);
+  screen.showCursor(false);
+  s.evaluate(
+      std::string("\x9C"
+                  "5"));
+  EXPECT_EQ(s.app().references.referenceCount, 1000);
+  EXPECT_FALSE(screen.cursorVisible());
+  s.evaluate(
+      std::string("\x9C"
+                  "5"));
+  EXPECT_EQ(s.app().references.referenceCount, 0);
+  EXPECT_TRUE(screen.cursorVisible());
+  EXPECT_EQ(screen.row(), 5);
+  EXPECT_EQ(screen.column(), 60);
+}
+
+TEST(Events, F1EndsARunningLoopAtItsNextLineReference) {
+  SheetFixture s;
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "(-5(x<100000))");
+  s.app().registers.regX = 0;
+  s.test.keys().append(platform::Key::extended(platform::scan::F1), /*now=*/true);
+  s.test.keys().append(platform::Key::plain('a'));  // closes the help page
+  s.enter(5);
+  EXPECT_EQ(s.app().state.interrupted, 1);
+  EXPECT_LT(s.app().registers.regX, 10);
+  EXPECT_EQ(s.app().references.nestingDepth, 0);
+  EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));  // left for the editor
+}
+
+}  // namespace
+}  // namespace formulon::eval

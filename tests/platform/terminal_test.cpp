@@ -1,0 +1,250 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text_screen.h"
+
+namespace formulon::platform {
+namespace {
+
+void appendTo(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::app) << text;
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program under test, run in the child on the pseudo-terminal: it draws, then notes every
+// key it reads until "q". The save hook notes that it ran.
+[[noreturn]] void runChild(const std::string& notes) {
+  {
+    TerminalPlatform terminal(TerminalOptions{});
+    std::string error;
+    if (!terminal.start(error)) std::_Exit(2);
+    terminal.setSaveHook([&notes] { appendTo(notes, "saved "); });
+    Platform& platform = terminal.platform();
+    platform.screen.putText(0, 1, 1, "ready", 0x1E);
+    platform.screen.putChar(0, 2, 1, 0x07, 0x07);  // a bell byte in the text is drawn as a glyph
+    for (;;) {
+      platform.keyboard.waitKey();
+      std::optional<Key> key = platform.keyboard.readKey();
+      if (!key) continue;
+      if (*key == Key::plain('q')) break;
+      appendTo(notes, key->isExtended() ? "0;" + std::to_string(key->scan) + " "
+                                        : std::to_string(key->byte) + " ");
+    }
+  }
+  std::_Exit(0);
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/formulon-terminal-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    notes_ = dir_ + "/notes";
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    child_ = ::fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      ::close(master_);
+      rlimit noCore{};
+      ::setrlimit(RLIMIT_CORE, &noCore);  // the crash signals would leave core files
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
+      ::close(slave_);
+      runChild(notes_);
+    }
+  }
+
+  void TearDown() override {
+    if (child_ > 0 && !reaped_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+    std::remove(notes_.c_str());
+    ::rmdir(dir_.c_str());
+  }
+
+  // Reads what the child draws until it contains text, for at most five seconds.
+  bool readUntil(std::string_view text) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      drain(50);
+    }
+    return true;
+  }
+
+  void drain(int timeoutMs) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, timeoutMs) <= 0) return;
+    char buffer[4096];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+  }
+
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Waits for the child to end, reading its output meanwhile so that it never blocks on writing.
+  int waitForChild() {
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(child_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "the child did not end";
+        return -1;
+      }
+      drain(20);
+    }
+    reaped_ = true;
+    drain(0);
+    return status;
+  }
+
+  termios now() const {
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    return settings;
+  }
+
+  void expectRestored() {
+    termios after = now();
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_cflag, before_.c_cflag);
+    EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before_.c_cc[VTIME]);
+    EXPECT_EQ(after.c_cc[VINTR], before_.c_cc[VINTR]);
+    std::string leave = "\x1b[?1049l";
+    ASSERT_GE(output_.size(), leave.size());
+    EXPECT_NE(output_.rfind(leave), std::string::npos);
+    EXPECT_EQ(output_.find("\x1b[?1049h", output_.rfind(leave)), std::string::npos)
+        << "the alternate screen was entered again after leaving it";
+  }
+
+  void expectRawWhileRunning() {
+    ASSERT_TRUE(readUntil("ready")) << testing::PrintToString(output_);
+    termios running = now();
+    EXPECT_EQ(running.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(running.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_NE(output_.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(output_.find("\x1b[?2004h"), std::string::npos);
+    EXPECT_NE(output_.find("•"), std::string::npos);
+    EXPECT_EQ(output_.find('\a'), std::string::npos);
+  }
+
+  std::string dir_, notes_, output_;
+  int master_ = -1, slave_ = -1;
+  pid_t child_ = -1;
+  bool reaped_ = false;
+  termios before_{};
+};
+
+TEST_F(TerminalTest, KeysArriveRawAndANormalEndRestoresTheTerminal) {
+  expectRawWhileRunning();
+  send("\x03\x1a\x13\x16");  // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+V are keys, not signals
+  send("\x1bOP\x1b[13;5u\x7f\xc2\xa3");
+  send("\x1b");
+  ::usleep(150000);  // a lone Esc is told by its timeout
+  send("q");
+  int status = waitForChild();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contentOf(notes_), "3 26 19 22 0;59 10 8 156 27 ");
+  expectRestored();
+}
+
+TEST_F(TerminalTest, AWindowTooSmallShowsANoticeUntilItGrows) {
+  expectRawWhileRunning();
+  winsize small{};
+  small.ws_row = 20;
+  small.ws_col = 60;
+  ::ioctl(master_, TIOCSWINSZ, &small);
+  EXPECT_TRUE(readUntil("60 x 20.")) << testing::PrintToString(output_);
+  output_.clear();
+  winsize large{};
+  large.ws_row = 30;
+  large.ws_col = 100;
+  ::ioctl(master_, TIOCSWINSZ, &large);
+  EXPECT_TRUE(readUntil("ready")) << testing::PrintToString(output_);
+  send("q");
+  waitForChild();
+  expectRestored();
+}
+
+TEST_F(TerminalTest, StoppingGivesTheTerminalBackAndContinuingTakesItAgain) {
+  expectRawWhileRunning();
+  output_.clear();
+  ::kill(child_, SIGTSTP);
+  // The child may really stop, or not: a stop signal to an orphaned process group is dropped.
+  int status = 0;
+  for (int i = 0; i < 50 && ::waitpid(child_, &status, WUNTRACED | WNOHANG) == 0; ++i) drain(10);
+  if (WIFSTOPPED(status)) {
+    EXPECT_EQ(now().c_lflag, before_.c_lflag);
+    ::kill(child_, SIGCONT);
+  }
+  ASSERT_TRUE(readUntil("\x1b[?1049l"));
+  ASSERT_TRUE(readUntil("ready")) << testing::PrintToString(output_);
+  EXPECT_GT(output_.rfind("\x1b[?1049h"), output_.find("\x1b[?1049l"));
+  EXPECT_EQ(now().c_lflag & (ICANON | ECHO), 0u);
+  send("q");
+  status = waitForChild();
+  EXPECT_TRUE(WIFEXITED(status));
+  expectRestored();
+}
+
+class TerminalSignalTest : public TerminalTest,
+                           public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+// Every signal gives the terminal back; SIGTERM and SIGHUP let the program save first.
+TEST_P(TerminalSignalTest, RestoresTheTerminal) {
+  auto [signal, saves] = GetParam();
+  expectRawWhileRunning();
+  ::kill(child_, signal);
+  int status = waitForChild();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(contentOf(notes_), saves ? "saved " : "");
+  expectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest,
+                         ::testing::Values(std::pair{SIGTERM, true}, std::pair{SIGHUP, true},
+                                           std::pair{SIGINT, false}, std::pair{SIGQUIT, false},
+                                           std::pair{SIGSEGV, false}),
+                         [](const auto& param) {
+                           return std::string(sigabbrev_np(param.param.first));
+                         });
+
+}  // namespace
+}  // namespace formulon::platform

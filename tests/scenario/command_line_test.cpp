@@ -1,0 +1,114 @@
+// The built program's command line: play mode with its output files, and the refusals that must
+// leave the working file untouched.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "scratch_dir.h"
+
+namespace formulon::testing {
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in the scratch directory with the arguments (already quoted as needed).
+ProgramRun runProgram(const ScratchDir& scratch, const std::string& arguments) {
+  const std::string command = "cd '" + scratch.path("") + "' && '" FORMULON_BINARY "' " +
+                              arguments + " > out.txt 2> err.txt < /dev/null";
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = scratch.read("out.txt");
+  run.err = scratch.read("err.txt");
+  return run;
+}
+
+int lineCount(const std::string& text) {
+  int count = 0;
+  for (char c : text) count += c == '\n';
+  return count;
+}
+
+TEST(CommandLine, BadOptionsStopBeforeTheWorkingFileIsTouched) {
+  ScratchDir scratch;
+  const std::string before = "dropped\r\n'kept\r\n";
+  scratch.write("TALLY.FML", before);
+  scratch.write("bad.keys", "'x<Nope><F10>");
+  scratch.write("good.keys", "<F10>");
+  const char* refusals[] = {
+      "--bogus",
+      "--keys",
+      "--keys missing.keys",
+      "--keys bad.keys",
+      "--keys good.keys --screen /nonexistent/dir/s.txt",
+      "A.FML B.FML",
+  };
+  for (const char* arguments : refusals) {
+    const ProgramRun run = runProgram(scratch, arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(lineCount(run.err), 1) << arguments << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("formulon: ", 0), 0u) << run.err;
+    EXPECT_EQ(scratch.read("TALLY.FML"), before) << arguments;
+  }
+  EXPECT_NE(runProgram(scratch, "--keys bad.keys").err.find("line 1"), std::string::npos);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  ScratchDir scratch;
+  const ProgramRun help = runProgram(scratch, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: formulon [options] [WORKFILE]", 0), 0u) << help.out;
+  const ProgramRun version = runProgram(scratch, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "formulon " FORMULON_VERSION "\n");
+  EXPECT_FALSE(scratch.exists("TALLY.FML"));
+}
+
+// The join of the two lines would pass 2000 characters: refused with a beep.
+TEST(CommandLine, PlayModeWritesTheScreenTheAttributesAndTheSounds) {
+  ScratchDir scratch;
+  const std::string lines = std::string(1999, 'x') + "\r\n'yy\r\n";
+  scratch.write("WORK.FML", "dropped\r\n" + lines);
+  scratch.write("play.keys", "<Down><BS><F10>");
+  const ProgramRun run = runProgram(
+      scratch, "--keys play.keys --screen s.txt --screen-attrs a.txt --sounds n.txt WORK.FML");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string screen = scratch.read("s.txt");
+  EXPECT_EQ(lineCount(screen), 25);
+  std::istringstream rows(screen);
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  EXPECT_EQ(row.substr(0, 6), "  xxxx");
+  const std::string attributes = scratch.read("a.txt");
+  EXPECT_EQ(attributes.size(), 25u * 161u);
+  EXPECT_EQ(attributes.substr(24 * 161, 4), "5E5E");  // yellow on magenta: the status line
+  EXPECT_EQ(scratch.read("n.txt"), "beep\n");
+  const std::string saved = scratch.read("WORK.FML");
+  // The cursor stayed at the end of the upper line, 1999; F10 hands it back relative to the
+  // scrolled row: 1999 - 1971 + 1.
+  EXPECT_TRUE(saved.starts_with("ZQA=0 B=0 C=0 D=0 E=29 F=58 ")) << saved.substr(0, 40);
+  EXPECT_TRUE(saved.ends_with("\r\n" + lines));
+  EXPECT_FALSE(scratch.exists("TALLY.FML"));
+}
+
+TEST(CommandLine, ScriptThatRunsOutEndsWithoutSaving) {
+  ScratchDir scratch;
+  scratch.write("TALLY.FML", "dropped\r\n'kept\r\n");
+  scratch.write("play.keys", "<A-d>'typed<C-enter>");
+  const ProgramRun run = runProgram(scratch, "--keys play.keys --sounds n.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(scratch.read("TALLY.FML"), "dropped\r\n'kept\r\n");
+  EXPECT_EQ(scratch.read("n.txt"), "");
+}
+
+}  // namespace
+}  // namespace formulon::testing

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A session in a real terminal: the built program runs in a tmux pane of 80 x 25; a few lines are
+# typed, F10 ends it, and the pane and the saved working file are checked.
+set -euo pipefail
+binary=$(realpath "$1")
+work=$(mktemp -d)
+server="formulon-test-$$"
+tmux_() { tmux -L "$server" -f /dev/null "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $1"
+  echo "--- pane:"
+  tmux_ capture-pane -p -t session 2>/dev/null || true
+  exit 1
+}
+
+# Waits until the pane shows the text (a fixed string).
+wait_for() {
+  for _ in $(seq 100); do
+    if tmux_ capture-pane -p -t session 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the pane never showed: $1"
+}
+
+tmux_ new-session -d -s session -x 80 -y 25 -c "$work" \
+  "'$binary' WORK.FML; echo \"exited with \$?\"; sleep 60"
+tmux_ set -s escape-time 10
+
+wait_for "F10=Exit"
+wait_for " Line 1  Col 1"
+tmux_ send-keys -t session -l "'first line"
+tmux_ send-keys -t session Enter
+tmux_ send-keys -t session -l "'second"
+tmux_ send-keys -t session Enter
+tmux_ send-keys -t session -l "'third"
+tmux_ send-keys -t session Up
+wait_for " Line 2  Col 7"
+
+pane=$(tmux_ capture-pane -p -t session)
+grep -qF "  'first line" <<<"$pane" || fail "line 1 is not shown"
+grep -qF "  'second" <<<"$pane" || fail "line 2 is not shown"
+grep -qF "  'third" <<<"$pane" || fail "line 3 is not shown"
+
+tmux_ send-keys -t session F10
+wait_for "exited with 0"
+
+[ -f "$work/WORK.FML" ] || fail "no working file was saved"
+expected=$(printf "'first line\r\n'second\r\n'third\r\n")
+saved=$(tail -n +2 "$work/WORK.FML")
+[ "$saved" = "$expected" ] || fail "saved lines differ: $(od -c "$work/WORK.FML" | head -20)"
+head -c 4 "$work/WORK.FML" | grep -q "ZQA=" || fail "no settings record"
+grep -q "B=1 C=0 D=0 E=6 " "$work/WORK.FML" || fail "cursor not saved: $(head -1 "$work/WORK.FML")"
+echo "ok"
