@@ -67,6 +67,7 @@ double readNumber(Evaluation& ev, int from) {
   int position = from;
   for (; position <= ev.length(); ++position) {
     const auto c = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(position - 1)]);
+    ev.current = foldCharacter(c);  // also the terminating character counts as read
     if (c == ' ') continue;
     if (c == '.' || c == ',') {
       point = true;
@@ -76,15 +77,11 @@ double readNumber(Evaluation& ev, int from) {
       double result = 0;
       double exponent = 0;
       factorial(ev.app, value, point ? 1 : 0, base, result, exponent);
-      ev.current = c;
       ++position;
       break;
     }
     const int digit = digitValue(c, base);
-    if (digit < 0) {
-      ev.current = foldCharacter(c);  // the terminating character counts as read
-      break;
-    }
+    if (digit < 0) break;
     if (point) {
       scale *= base;
       assignFinite(value, value + digit / scale);

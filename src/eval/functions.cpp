@@ -180,9 +180,9 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
       }
     }
   } else {
-    app.sound().beep();
     const double lnValue = bignum::lnGamma(app.big, a + 1);
-    if (lnValue == 0 || !std::isfinite(lnValue)) return;
+    if (lnValue == 0 || !std::isfinite(lnValue)) return;  // lnGamma could not compute
+    app.sound().beep();
     product = mantissaOf(app, lnValue, exponent);
   }
   value = product;

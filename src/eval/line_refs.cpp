@@ -63,10 +63,10 @@ void storeIntoLine(Evaluation& ev, int n) {
   if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
   Text number = numberText(v);
   // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
-  if (const auto e = number.find('E'); e != Text::npos && e < 29) number.replace(e, 1, "*10^");
+  if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
+  // A line holds at most LineCapacity characters: a store that would pass it has no effect.
   Text& line = app.sheet.lineText[static_cast<std::size_t>(n)];
-  line = number + " " + line;
-  if (line.size() > LineCapacity) line.resize(LineCapacity);
+  if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
   if (n > app.state.lastLine) {
     app.sound().tone(400, 5);
     app.state.lastLine = static_cast<std::int16_t>(n);

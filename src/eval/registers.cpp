@@ -203,10 +203,10 @@ void showAction(Evaluation& ev) {
   rewritten += notation;
   rewritten += "'= ";
   rewritten += showText(ev.valueStack[1], notation);
-  if (rewritten.size() > LineCapacity) rewritten.resize(LineCapacity);
+  ev.flow = Flow::EndAfterStep;
+  if (rewritten.size() > LineCapacity) return;  // too long for a line: the text stays
   ev.text = rewritten;
   ev.source = std::move(rewritten);
-  ev.flow = Flow::EndAfterStep;
 }
 
 }  // namespace formulon::eval

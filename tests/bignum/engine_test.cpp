@@ -123,28 +123,26 @@ TEST_F(Engine, SquareRootTruncatesToHalfTheDigits) {
 }
 
 TEST_F(Engine, CubeRootRunsNewtonStepsFromTheEvaluatorsStartValue) {
-  // Until the evaluator is built, its reading of "k" and a number stands in for it.
-  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
   expectCases({
       {"cube", "", 'k', "27", "3", ""},
       {"negative", "", 'k', "-8", "-2", ""},
       {"fraction", "", 'k', "0.5", "0.793", ""},
       {"ten_decimals", "", 'k', "2.0000000000", "1.259921049894", ""},
       {"one_newton_step", "", 'k', "1000000", "100.00", ""},
-      {"zero", "", 'k', "0", "", ""},
+      // The evaluator's cube root of zero is stored as 1e-99, which the Newton steps keep.
+      {"zero", "", 'k', "0", "0.00", ""},
   });
 }
 
 // Anything that is not a digit, "-", "." or "," is ignored; what cleans to nothing is zero.
 TEST_F(Engine, BadOperandsReadAsTheirDigits) {
-  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
   expectCases({
       {"nothing_plus_nothing", "abc", '+', " ", "", ""},
       {"nothing_minus_nothing", "'note", '-', ":5", "0", ""},
       {"nothing_times_nothing", "", '*', "x", "", ""},
       {"nothing_divided", "", '/', "7", "0", " :0"},
       {"root_of_nothing", "", 'q', "abc", "0", ""},
-      {"cube_root_of_nothing", "", 'k', "abc", "", ""},
+      {"cube_root_of_nothing", "", 'k', "abc", "0.00", ""},
       {"letters_between_digits", "1a2b3", '+', "1", "124", ""},
       {"several_points", "1.2.3", '+', "0", "1.23", ""},
       {"comma_is_a_point", "1,5", '*', "2", "3.0", ""},
@@ -195,7 +193,6 @@ TEST_F(Engine, ProductsOfNinesAroundThePackingLimit) {
 // The shown digits of a long cube root are those of the exact root, truncated: the Newton steps
 // have converged long before the thousands of steps they run.
 TEST_F(Engine, LongCubeRootIsTheTruncatedRoot) {
-  test.app.big.hooks.floatOfText = formulon::testing::cubeRootOfFormula;
   for (const Text& radicand :
        {"2" + Text(29999, '0'), "7" + Text(3000, '3') + "." + Text(3001, '1')}) {
     Text result;
@@ -231,6 +228,18 @@ TEST_F(Engine, CubeRootSurvivesABadStartValue) {
       EXPECT_EQ(result.find_first_not_of("-0123456789."), Text::npos) << start << " " << result;
       EXPECT_EQ(remainder, "");
     }
+  }
+}
+
+// The stand-in for the evaluator that the tests without an App use reads "k" formulas alike.
+TEST_F(Engine, StandInStartValueMatchesTheEvaluator) {
+  for (const char* x :
+       {"0.5000000000000000", "27.000000000000000", "2.0000000000000000000000000",
+        "0.0001230000000000000000", "999.99999999999999999999", "0.000000000000000"}) {
+    Text formula = Text("k") + x;
+    EXPECT_EQ(test.app.big.hooks.floatOfText(formula),
+              formulon::testing::cubeRootOfFormula(formula))
+        << x;
   }
 }
 

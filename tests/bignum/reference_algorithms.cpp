@@ -254,9 +254,11 @@ double cubeRootOfFormula(const Text& formula) {
         value = value * 10 + (c - '0');
     }
   }
-  if (value == 0) return 0;
-  double root = std::exp(std::log(std::fabs(value)) / 3);
-  return value < 0 ? -root : root;
+  double root = value == 0 ? 0 : std::exp(std::log(std::fabs(value)) / 3);
+  if (value < 0) root = -root;
+  // The evaluator stores a result of magnitude below 1e-99, zero too, as 1e-99 with its sign.
+  if (std::fabs(root) < 1e-99) return std::signbit(root) ? -1e-99 : 1e-99;
+  return root;
 }
 
 BigContext referenceContext() {

@@ -16,7 +16,8 @@ void referenceBigCalc(bignum::BigContext& context, const Text& a, char op, const
 
 // What the formula evaluator gives for "k" followed by a number literal: the literal read digit
 // by digit (value * 10 + d before the point, + d / 10^k for the k-th digit after it), then the
-// cube root as e^(ln|t| / 3). Stands in for the evaluator where a test needs no App.
+// cube root as e^(ln|t| / 3), stored as the evaluator stores results (zero as 1e-99). Stands in
+// for the evaluator where a test needs no App.
 double cubeRootOfFormula(const Text& formula);
 
 // A context whose floatOfText is cubeRootOfFormula and which polls nothing.

@@ -155,6 +155,20 @@ TEST(LineReference, StoreWritesTheNumberTextInFrontOfTheLine) {
   }
 }
 
+TEST(LineReference, StoreThatWouldOverfillALineHasNoEffect) {
+  SheetFixture s;
+  s.line(12, "");
+  s.text(10) = Text(LineCapacity - 2, 'x');
+  EXPECT_EQ(s.evaluate(std::string("5>\x9C"
+                                   "10")),
+            5);
+  EXPECT_EQ(s.text(10), Text(LineCapacity - 2, 'x'));
+  EXPECT_EQ(s.evaluate(std::string("5>\x9C"
+                                   "11")),
+            5);
+  EXPECT_EQ(s.text(11), " 5 ");
+}
+
 TEST(LineReference, StoreIntoItsOwnLineReadsTheTextItStartedWith) {
   SheetFixture s;
   s.line(10,

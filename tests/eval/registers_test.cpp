@@ -114,6 +114,14 @@ TEST(Registers, LineNumberOfTheCursorLine) {
   EXPECT_EQ(f.evaluate(std::string("2#")), 14);
 }
 
+TEST(Registers, ShowThatWouldOverfillTheLineLeavesItAsItIs) {
+  EvalFixture f;
+  Text text = Text(LineCapacity - 5, ' ') + "255?h";
+  const Text before = text;
+  EXPECT_EQ(f.evaluate(text), 255);
+  EXPECT_EQ(text, before);
+}
+
 struct ShowCase {
   const char* name;
   const char* formula;
