@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bignum/digits.h"
+#include "core/main_loop.h"
+#include "platform/key_script.h"
 #include "screen/layout.h"
 #include "test_app.h"
 
@@ -136,6 +138,112 @@ TEST(BigNumberCommand, OnTheLastReachableLineTheAnswerGoesIntoTheSpareSlot) {
   EXPECT_EQ(t.app.sheet.lineText[2001], "=42");
   EXPECT_EQ(t.app.state.currentLine, 2001);
   EXPECT_EQ(t.app.state.lastLine, 2000);
+}
+
+TEST(BigNumberCommand, LineFetch) {
+  struct Case {
+    const char* name;
+    Text command;
+    Text commandAfter;
+  };
+  const std::vector<Case> cases = {
+      {"FetchesTheLineWithThatNumber",
+       "\x9C"
+       "2",
+       "second"},
+      {"AFormulaGivesTheNumber",
+       "\x9C"
+       "1+2",
+       "third"},
+      {"HalvesGoToTheEvenLine",
+       "\x9C"
+       "3.5",
+       "third"},
+      {"HalvesGoToTheEvenLineBelow",
+       "\x9C"
+       "2.5",
+       "third"},
+      {"LineZeroIsOutside",
+       "\x9C"
+       "0",
+       "\x9C"
+       "0"},
+      {"BeyondTheSpareSlotsIsOutside",
+       "\x9C"
+       "2019",
+       "\x9C"
+       "2019"},
+      {"TheLastSpareSlot",
+       "\x9C"
+       "2018",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    runCommand(t, {"first", "second", "third", c.command}, '\x9C');
+    EXPECT_EQ(sheetLines(t.app),
+              (std::vector<Text>{"first", "second", "third", c.commandAfter, c.command}));
+    EXPECT_EQ(t.app.state.currentLine, 4);
+    EXPECT_TRUE(t.sounds().empty());
+  }
+}
+
+TEST(BigNumberCommand, LineFetchEvaluatesWithTheRegisters) {
+  TestApp t;
+  t.app.registers.regX = 2;
+  const Text command =
+      "\x9C"
+      "x+1";
+  runCommand(t, {"first", "second", "third", command}, '\x9C');
+  EXPECT_EQ(t.app.sheet.lineText[3], "third");
+  EXPECT_EQ(t.app.sheet.lineValue[3], 3);
+}
+
+// Keys typed into the whole program on a sheet, until the key script runs out.
+void typeIntoTheProgram(TestApp& t, const std::vector<Text>& lines, std::string_view script) {
+  loadSheet(t.app, lines);
+  t.app.state.currentLine = t.app.state.lastLine;
+  screen::rebuildScreen(t.app);
+  std::vector<platform::ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(platform::parseKeyScript(script, keys, error)) << error;
+  t.keys().append(keys);
+  EXPECT_THROW(mainLoop(t.app), platform::InputEnded);
+}
+
+TEST(BigNumberCommand, CtrlEnterInTheEditor) {
+  struct Case {
+    const char* name;
+    std::vector<Text> lines;
+    const char* keys;
+    std::vector<Text> after;
+    int current;
+  };
+  const std::vector<Case> cases = {
+      {"DivisionBelowTheDividend", {"12", ""}, "/5<C-enter>", {"12", "/5", "=2 :2"}, 2},
+      {"LeadingBlanksAreRemoved", {"7", ""}, "   +3<C-enter>", {"7", "+3", "=10"}, 2},
+      {"AnswersChain",
+       {"12", ""},
+       "/5<C-enter><Down>*3<C-enter>",
+       {"12", "/5", "=2 :2", "*3", "=6"},
+       4},
+      {"AltXStartsTheMinusCommand", {"7", "-2"}, "<A-x>", {"7", "-2", "=5"}, 2},
+      {"OtherCharactersGetTheHelp",
+       {"x"},
+       "<C-enter>",
+       {"x", "' Put operator to column one",
+        "' Supported  operators  are:", "' + - * / q k s c t as ac at n e p f ! \x9C", ""},
+       1},
+      {"OnlyBlanksEvaluateLikeEnter", {"   "}, "<C-enter>", {"", ""}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    typeIntoTheProgram(t, c.lines, c.keys);
+    EXPECT_EQ(sheetLines(t.app), c.after);
+    EXPECT_EQ(t.app.state.currentLine, c.current);
+  }
 }
 
 }  // namespace

@@ -231,6 +231,88 @@ TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
   }
 }
 
+struct EscapeCase {
+  const char* name;
+  Text line;
+  std::vector<platform::Key> nowKeys;  // available to the search at once
+  Text answer;
+  Text progress;  // the progress line drawn at the first progress point
+};
+
+TEST(FactorCommand, EscapeAtAProgressPoint) {
+  const platform::Key esc = platform::Key::plain(27);
+  const platform::Key other = platform::Key::plain('x');
+  TestApp t0;
+  const Text n = "555301780719716651739078936084111564372721";  // 3011^12
+  const Text s = "745185735719435689561";
+  Text root = "1";  // 3011^450; the search is on its square, of 3131 digits
+  Text remainder;
+  for (int k = 0; k < 450; ++k)
+    bignum::bigCalc(t0.app.big, root, '*', "3011", ".", root, remainder);
+  Text big;
+  bignum::bigCalc(t0.app.big, root, '*', root, ".", big, remainder);
+  const Text counting = ".. Counting, press ESC to exit.";
+  const std::vector<EscapeCase> cases = {
+      {"FloatCandidateWithItsBlank",
+       "f1000000000000000003",
+       {esc},
+       "1000000000000000003* 3005 'Last value tested",
+       "1000000000>  3005" + counting},
+      {"OtherKeysAreDropped",
+       "f1000000000000000003",
+       {other, esc},
+       "1000000000000000003* 6005 'Last value tested",
+       "1000000000>  3005" + counting},
+      {"SwitchToTextCountingKeepsTheCandidate",
+       "f" + n + "*999999999997000",
+       {esc},
+       n + "* 1000000000000001 'Last value tested",
+       s + ">  999999999999997" + counting},
+      {"TextCountingAfterTheSwitch",
+       "f" + n + "*999999999997000",
+       {other, esc},
+       n + "*1000000000003001 'Last value tested",
+       s + ">  999999999999997" + counting},
+      {"TextCountingFromTheStart",
+       "f" + n + "*1000000000000000",
+       {esc},
+       n + "*1000000000003001 'Last value tested",
+       s + "> 1000000000003001" + counting},
+      {"ThousandsOfDigits",
+       "f" + big,
+       {esc},
+       big + "* 3005 'Last value tested",
+       root + ">  3005" + counting},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    for (platform::Key key : c.nowKeys) t.keys().append(key, /*now=*/true);
+    EXPECT_EQ(factor(t, c.line), c.answer);
+    EXPECT_EQ(t.app.sheet.lineText[1], c.progress);
+    EXPECT_TRUE(t.keys().exhausted());
+    EXPECT_TRUE(t.sounds().empty());
+  }
+}
+
+TEST(FactorCommand, F1ShowsTheHelpPageWithoutStoppingTheSearch) {
+  TestApp t;
+  t.keys().append(platform::Key::extended(platform::scan::F1), /*now=*/true);
+  t.keys().append(platform::Key::plain(27));  // closes the help page, then read as Escape
+  EXPECT_EQ(factor(t, "f1000000000000000003"), "1000000000000000003* 3005 'Last value tested");
+  EXPECT_EQ(t.app.state.interrupted, 1);
+}
+
+TEST(FactorCommand, EscapeThroughTheBigNumberCommand) {
+  TestApp t;
+  t.app.sheet.lineText[0] = "f1000000000000000003";
+  t.app.state.lastLine = 0;
+  t.keys().append(platform::Key::plain(27), /*now=*/true);
+  bigNumberCommand(t.app, 'f');
+  EXPECT_EQ(t.app.sheet.lineText[1], "1000000000000000003* 3005 'Last value tested");
+  EXPECT_EQ(t.sounds(), std::vector<std::string>{"tone 2400 0.3"});
+}
+
 // A whole factorisation, one Ctrl+Enter per answer line.
 TEST(FactorCommand, AChainOfAnswersEndsWithNoMoreFactors) {
   TestApp t;
