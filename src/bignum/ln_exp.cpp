@@ -1,5 +1,215 @@
 #include "bignum/ln_exp.h"
+
+#include <cmath>
+
+#include "bignum/digits.h"
+#include "bignum/function_steps.h"
+
 namespace formulon::bignum {
-void bigLn(BigContext&, Text&, Text&) {}  // placeholder until built
-void bigExp(BigContext&, Text&, Text&) {}
+
+namespace {
+
+// Fifteen square roots bring a scaled argument within about 7e-5 of 1; 65536 = 2 * 2^15 undoes
+// them together with the factor 2 of ln x = 2 artanh((x - 1) / (x + 1)).
+constexpr int RootCount = 15;
+const Text RootFactor = "65536";
+// The evaluator holds every value between these magnitudes, so a value at one of them no longer
+// tells how large the number is.
+constexpr double EvaluatorFloor = 1e-99;
+constexpr double EvaluatorCeiling = 9.999999999999998e199;
+
+Text zeros(int count) {
+  return Text(static_cast<std::size_t>(std::max(count, 0)), '0');
 }
+
+// The decimal exponent of a positive clean number read from its digits: 2 for 123.4, -3 for
+// .00123.
+int digitExponent(const Text& x) {
+  std::size_t point = x.find('.');
+  std::size_t integerDigits = point == Text::npos ? x.size() : point;
+  if (integerDigits > 0) return static_cast<int>(integerDigits) - 1;
+  std::size_t first = x.find_first_of("123456789", point);
+  return -static_cast<int>(first - point);
+}
+
+bool atEvaluatorLimit(double v) {
+  return std::fabs(v) <= EvaluatorFloor || std::fabs(v) >= EvaluatorCeiling;
+}
+
+// A positive argument: its value lies above the floor, or the evaluator held a tiny positive
+// number at the floor (zero is held there too, so the digits decide).
+bool positiveArgument(double v, const Text& x) {
+  return v > EvaluatorFloor || (v > 0 && hasNonzeroDigit(x));
+}
+
+int decimalExponent(double v, const Text& x) {
+  if (atEvaluatorLimit(v)) return digitExponent(x);
+  return static_cast<int>(std::floor(std::log10(v)));
+}
+
+// The factor that brings a number with decimal exponent e into 1..10.
+Text scaleFactor(int e) {
+  if (e < 0) return "1" + zeros(-e) + ".0";
+  return "0." + zeros(e - 1) + "1";
+}
+
+// Makes sure ln10Text holds at least precision characters; false when the nested call could not
+// run for lack of memory.
+bool ensureLn10(BigContext& context, int precision) {
+  BigCaches& caches = context.caches;
+  if (static_cast<int>(caches.ln10Text.size()) >= precision) return true;
+  caches.ln10Busy = true;
+  Text ten = "10.000" + zeros(10 + precision);
+  Text computed;
+  bigLn(context, ten, computed);
+  caches.ln10Busy = false;
+  if (computed.empty()) return false;
+  caches.ln10Text = computed;
+  return true;
+}
+
+Text takeRoots(BigContext& context, Text x) {
+  for (int i = 0; i < RootCount; ++i) x = squareRoot(context, x);
+  return x;
+}
+
+// The series stops once a term holds more than precision characters "0" or ".".
+bool negligibleTerm(const Text& term, int precision) {
+  int count = 0;
+  for (char c : term) {
+    if (c == '0' || c == '.') ++count;
+    if (count > precision) return true;
+  }
+  return false;
+}
+
+// artanh y = y + y^3/3 + y^5/5 + ... for y = (x - 1) / (x + 1); runs until its own test ends it.
+Text artanhSeries(BigContext& context, const Text& x, int precision) {
+  Text y = divide(context, subtract(context, x, "1"), add(context, "1", x));
+  Text y2 = multiply(context, y, y);
+  y = firstChars(y, precision + 15);
+  Text sum = y;
+  for (long long k = 3;; k += 2) {
+    y = firstChars(multiply(context, y, y2), precision + 15);
+    Text term = divide(context, y, integerText(k));
+    sum = add(context, sum, term);
+    if (negligibleTerm(term, precision)) return sum;
+  }
+}
+
+// Removes zeros between a minus sign and the point, then keeps precision characters.
+Text finishLn(BigContext& context, Text sum, int precision) {
+  if (!sum.empty() && sum[0] == '-') sum = "-" + cleanNumber(context, sum.substr(1));
+  return firstChars(cleanNumber(context, sum), precision);
+}
+
+bool needsReduction(double v, int precision) {
+  return std::fabs(v) > 150 || std::fabs(v) / std::log(10.0) > precision - 5;
+}
+
+// Splits x into a decimal exponent and a rest below ln 10: x = exponent * ln 10 + rest. The
+// exponent is the largest integer not above x / ln 10, so that the mantissa lies in 1..10 for
+// negative arguments too. Returns the exponent as signed decimal text.
+Text reduceArgument(BigContext& context, Text& x, int precision) {
+  Text ln10;
+  Text ten = "10." + zeros(20 + precision);
+  bigLn(context, ten, ln10);
+  Text quotient = divide(context, x, ln10);
+  std::size_t point = quotient.find('.');
+  Text exponent = quotient.substr(0, point);
+  Text fraction = "0" + quotient.substr(point);
+  if (quotient[0] == '-' && hasNonzeroDigit(fraction)) {
+    fraction = subtract(context, "1", fraction);
+    exponent = subtract(context, exponent, "1");
+  }
+  x = multiply(context, fraction, ln10);
+  return exponent;
+}
+
+// "E+" or "E-" and the digits of the decimal exponent.
+Text exponentMark(const Text& exponent) {
+  if (!exponent.empty() && exponent[0] == '-') return "E-" + exponent.substr(1);
+  return "E+" + exponent;
+}
+
+// Position (1-based) of the first character of t that is not "0", "+", "-" or "."; a text of
+// zeros has none and counts as beyond every position.
+std::size_t firstSignificantPosition(const Text& t) {
+  std::size_t at = t.find_first_not_of("0+-.");
+  return at == Text::npos ? Text::npos : at + 1;
+}
+
+// e^d = 1 + d + d^2/2! + ... for the tiny error d of the start value; runs until a term has no
+// digit within the first precision characters.
+Text expSeries(BigContext& context, const Text& d, int precision) {
+  Text term = d;
+  Text sum = add(context, "1", d);
+  for (long long k = 2;; ++k) {
+    term = firstChars(cleanNumber(context, multiply(context, d, term)), precision + 15);
+    std::size_t significant = firstSignificantPosition(term);
+    if (significant == Text::npos || significant > static_cast<std::size_t>(precision)) return sum;
+    term = divide(context, term, integerText(k));
+    sum = add(context, sum, term);
+  }
+}
+
+}  // namespace
+
+void bigLn(BigContext& context, Text& value, Text& result) {
+  if (memoryShort(context)) return;
+  Text x = cleanNumber(context, value + ".0");
+  double v = evaluatedValue(context, x);
+  if (!positiveArgument(v, x)) {
+    result = "error";
+    beep(context);
+    return;
+  }
+  int e = decimalExponent(v, x);
+  int precision = 2 + static_cast<int>(x.size());
+  if (precision < 16) {
+    precision = 16;
+    x += zeros(15);
+  }
+  x = cleanNumber(context, x + "00000000");
+  bool scaled = e != 0 && !context.caches.ln10Busy;
+  if (scaled) {
+    x = multiply(context, x, scaleFactor(e));
+    if (!ensureLn10(context, precision)) return;
+  }
+  Text sum = multiply(context, artanhSeries(context, takeRoots(context, x), precision), RootFactor);
+  if (scaled) {
+    Text ln10 = firstChars(context.caches.ln10Text, precision + 5);
+    sum = add(context, sum, multiply(context, ln10, integerText(e)));
+  }
+  result = finishLn(context, sum, precision);
+}
+
+void bigExp(BigContext& context, Text& value, Text& result) {
+  if (memoryShort(context)) return;
+  Text x = cleanNumber(context, value + ".0");
+  int precision = static_cast<int>(x.size());
+  double v = evaluatedValue(context, x);
+  if (precision < 20) {
+    precision = 20;
+    x += zeros(20);
+  }
+  x = cleanNumber(context, x + "00000000");
+  Text exponent;
+  if (needsReduction(v, precision)) {
+    exponent = reduceArgument(context, x, precision);
+    v = evaluatedValue(context, x);
+    x = cleanNumber(context, x + "00000000");
+  }
+  Text start = floatToText(std::exp(v)) + zeros(precision);
+  value = start;
+  Text lnStart;
+  bigLn(context, value, lnStart);
+  if (lnStart.empty()) return;
+  Text d = subtract(context, x, lnStart);
+  Text mantissa = multiply(context, start, expSeries(context, d, precision));
+  mantissa = firstChars(cleanNumber(context, mantissa), precision);
+  if (!exponent.empty()) mantissa += exponentMark(exponent);
+  result = mantissa;
+}
+
+}  // namespace formulon::bignum

@@ -1,0 +1,54 @@
+#include "bignum/function_steps.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "bignum/engine.h"
+
+namespace formulon::bignum {
+
+Text calc(BigContext& context, const Text& a, char op, const Text& b) {
+  Text result;
+  Text remainderText;
+  bigCalc(context, a, op, b, ".", result, remainderText);
+  return result;
+}
+
+Text firstChars(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return Text(text.substr(0, static_cast<std::size_t>(n)));
+}
+
+Text integerText(long long n) {
+  return std::to_string(n);
+}
+
+bool hasNonzeroDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
+int charPosition(std::string_view text, char c) {
+  std::size_t at = text.find(c);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+double leadingValue(std::string_view text) {
+  std::string copy(text);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+double evaluatedValue(BigContext& context, const Text& number) {
+  if (!context.hooks.floatOfText) return 0;
+  return context.hooks.floatOfText("x=" + number);
+}
+
+bool memoryShort(BigContext& context) {
+  return context.hooks.checkMemory && context.hooks.checkMemory() < LowMemoryBytes;
+}
+
+void beep(BigContext& context) {
+  if (context.hooks.beep) context.hooks.beep();
+}
+
+}  // namespace formulon::bignum

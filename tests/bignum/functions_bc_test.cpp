@@ -1,0 +1,257 @@
+#include <gmp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "function_fixture.h"
+
+namespace formulon::bignum::testing {
+namespace {
+
+// The digits of the big-number functions against bc -l. A result is right when it lies within
+// one unit of its last character of the exact value: results are truncated, so a value computed
+// a hair below a digit boundary (29.999... for 30) shows the digit below.
+
+bool bcInstalled() {
+  return std::system("command -v bc > /dev/null 2>&1") == 0;
+}
+
+std::string runBc(const std::string& program) {
+  char path[] = "/tmp/formulon_bc_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  std::ofstream(path) << program << "\n";
+  std::string command = "BC_LINE_LENGTH=0 bc -l < " + std::string(path);
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  std::remove(path);
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\\')) output.pop_back();
+  return output;
+}
+
+// A decimal text as an integer and its count of decimals.
+struct Fixed {
+  mpz_t digits;
+  long decimals = 0;
+  explicit Fixed(const std::string& text) {
+    std::string plain;
+    for (char c : text) {
+      if (c == '.') {
+        decimals = 0;
+        plain += '\0';
+      } else if ((c >= '0' && c <= '9') || c == '-') {
+        plain += c;
+        if (plain.find('\0') != std::string::npos && c != '-') ++decimals;
+      }
+    }
+    plain.erase(std::remove(plain.begin(), plain.end(), '\0'), plain.end());
+    if (plain.empty() || plain == "-") plain += '0';
+    mpz_init_set_str(digits, plain.c_str(), 10);
+  }
+  ~Fixed() { mpz_clear(digits); }
+  Fixed(const Fixed&) = delete;
+  Fixed& operator=(const Fixed&) = delete;
+};
+
+// Whether shown lies within one unit of its last character of exact (which has more decimals).
+bool withinOneUnit(const std::string& shown, const std::string& exact) {
+  Fixed a(shown);
+  Fixed b(exact);
+  if (b.decimals < a.decimals) return false;
+  mpz_t scale, difference;
+  mpz_inits(scale, difference, nullptr);
+  mpz_ui_pow_ui(scale, 10, static_cast<unsigned long>(b.decimals - a.decimals));
+  mpz_mul(difference, a.digits, scale);
+  mpz_sub(difference, difference, b.digits);
+  mpz_abs(difference, difference);
+  bool within = mpz_cmp(difference, scale) <= 0;
+  mpz_clears(scale, difference, nullptr);
+  return within;
+}
+
+// The mantissa of a result and the bc expression it stands for ("E+86" divides by 10^86).
+struct Shown {
+  std::string mantissa;
+  std::string scaledBy;
+};
+Shown splitExponent(const Text& result) {
+  std::size_t e = result.find('E');
+  if (e == Text::npos) return {result, ""};
+  std::string mantissa = result.substr(0, e);
+  if (mantissa.size() >= 2 && mantissa.compare(mantissa.size() - 2, 2, "..") == 0) {
+    mantissa.resize(mantissa.size() - 2);
+  }
+  std::string exponent = result.substr(e + 2);
+  return {mantissa, (result[e + 1] == '+' ? "/10^" : "*10^") + exponent};
+}
+
+enum class Function { Ln, Exp, Sin, Cos, Tan, ArcSin, ArcCos, ArcTan };
+
+struct Case {
+  Function function;
+  const char* argument;
+};
+
+// The bc program for a case; angles are in degrees.
+std::string bcProgram(Function function, const std::string& a, int scale,
+                      const std::string& scaledBy) {
+  std::string head = "scale=" + std::to_string(scale) + "; p=4*a(1); x=" + a + "; d=x*p/180\n";
+  switch (function) {
+    case Function::Ln:
+      return head + "l(x)" + scaledBy;
+    case Function::Exp:
+      return head + "e(x)" + scaledBy;
+    case Function::Sin:
+      return head + "s(d)";
+    case Function::Cos:
+      return head + "c(d)";
+    case Function::Tan:
+      return head + "s(d)/c(d)";
+    case Function::ArcSin:
+      return head + "a(x/sqrt(1-x^2))*180/p";
+    case Function::ArcCos:
+      return head + "r=a(sqrt(1-x^2)/x)*180/p; if (x<0) r=r+180; r";
+    case Function::ArcTan:
+      return head + "a(x)*180/p";
+  }
+  return head;
+}
+
+class FunctionsBcTest : public BigFunctionTest {
+ protected:
+  void SetUp() override {
+    if (!bcInstalled()) GTEST_SKIP() << "bc is not installed";
+  }
+
+  Text compute(Function function, const Text& argument) {
+    switch (function) {
+      case Function::Ln:
+        return ln(argument);
+      case Function::Exp:
+        return exp(argument);
+      case Function::Sin:
+        return trig(argument, 's');
+      case Function::Cos:
+        return trig(argument, 'c');
+      case Function::Tan:
+        return trig(argument, 'T');
+      case Function::ArcSin:
+        return arc('s', argument);
+      case Function::ArcCos:
+        return arc('c', argument);
+      case Function::ArcTan:
+        return arc('t', argument);
+    }
+    return {};
+  }
+
+  // Every character of the result agrees with bc.
+  void expectAgrees(Function function, const Text& argument) {
+    Text result = compute(function, argument);
+    Shown shown = splitExponent(result);
+    int extra = 0;
+    if (!shown.scaledBy.empty() && shown.scaledBy[0] == '*')
+      extra = std::stoi(shown.scaledBy.substr(4));
+    std::string exact = runBc(bcProgram(
+        function, argument, static_cast<int>(argument.size()) + 30 + extra, shown.scaledBy));
+    EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
+        << "argument " << argument.substr(0, 30) << " (" << argument.size() << " characters)\n"
+        << "  ours " << result.substr(0, 80) << "\n  bc   " << exact.substr(0, 80);
+  }
+};
+
+constexpr Case LnExpCases[] = {
+    {Function::Ln, "2"},       {Function::Ln, "10"},    {Function::Ln, ".5"},
+    {Function::Ln, "123.456"}, {Function::Ln, ".001"},  {Function::Ln, "98765.4321"},
+    {Function::Exp, "1"},      {Function::Exp, "-1"},   {Function::Exp, "2.5"},
+    {Function::Exp, "200"},    {Function::Exp, "-200"}, {Function::Exp, "-40"},
+    {Function::Exp, "1000"},   {Function::Exp, ".001"},
+};
+
+// bc itself needs a good part of a second for each of these at 1000 digits.
+constexpr Case LnExpCasesAt1000[] = {
+    {Function::Ln, "2"},     {Function::Ln, ".001"},  {Function::Ln, "98765.4321"},
+    {Function::Exp, "1"},    {Function::Exp, "-200"}, {Function::Exp, "1000"},
+    {Function::Exp, ".001"},
+};
+
+constexpr Case TrigCases[] = {
+    {Function::Sin, "31"},     {Function::Cos, "31"},    {Function::Tan, "31"},
+    {Function::Sin, "0.5"},    {Function::Cos, "0.5"},   {Function::Tan, "0.5"},
+    {Function::Sin, "123.4"},  {Function::Cos, "123.4"}, {Function::Tan, "123.4"},
+    {Function::Sin, "-200.5"}, {Function::Cos, "400"},   {Function::Tan, "359.9"},
+    {Function::Tan, "0.001"},
+};
+
+constexpr Case ArcCases[] = {
+    {Function::ArcSin, ".5"},   {Function::ArcSin, "-.3"}, {Function::ArcSin, ".99"},
+    {Function::ArcCos, ".5"},   {Function::ArcCos, "-.3"}, {Function::ArcTan, ".5"},
+    {Function::ArcTan, "-3"},   {Function::ArcTan, "89"},  {Function::ArcTan, ".0001"},
+    {Function::ArcTan, "1000"},
+};
+
+TEST_F(FunctionsBcTest, LogarithmAndExponentialToEveryDigit) {
+  for (int length : {50, 300}) {
+    for (const Case& c : LnExpCases) expectAgrees(c.function, writtenTo(c.argument, length));
+  }
+  for (const Case& c : LnExpCasesAt1000) expectAgrees(c.function, writtenTo(c.argument, 1000));
+}
+
+TEST_F(FunctionsBcTest, TrigonometryAt50And300Digits) {
+  for (int length : {50, 300}) {
+    for (const Case& c : TrigCases) expectAgrees(c.function, writtenTo(c.argument, length));
+  }
+  expectAgrees(Function::Tan, writtenTo("89.9", 50));
+}
+
+TEST_F(FunctionsBcTest, ArcsAt50Digits) {
+  for (const Case& c : ArcCases) expectAgrees(c.function, writtenTo(c.argument, 50));
+  expectAgrees(Function::ArcTan, writtenTo("1", 200));
+}
+
+// Trigonometry computes with the 297 decimals of piText, so its digits end there, and from about
+// 330 digits on the cosine series runs out of terms and shows "???". These cases are held to the
+// digits that pi allows.
+TEST_F(FunctionsBcTest, TrigonometryBeyondTheDigitsOfPi) {
+  const std::string exactSin31 = runBc(bcProgram(Function::Sin, "31", 320, ""));
+  Text sin31 = trig(writtenTo("31", 1000), 's');
+  EXPECT_EQ(sin31.substr(sin31.size() - 3), "???");
+  EXPECT_TRUE(withinOneUnit(sin31.substr(0, 290), exactSin31));
+  Text arc30 = arc('s', writtenTo(".5", 300));
+  EXPECT_TRUE(withinOneUnit(arc30.substr(0, 290), "30." + zeros(300)));
+  EXPECT_FALSE(withinOneUnit(arc30, "30." + zeros(320)));
+}
+
+TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
+  for (int n : {10, 100, 500, 998}) {
+    std::string exact =
+        runBc("scale=0; r=1; for (i=2; i<=" + std::to_string(n) + "; i++) r=r*i; r");
+    EXPECT_EQ(bigFactorial(context(), std::to_string(n)), exact) << n;
+  }
+}
+
+// The seven terms of the continued fraction leave the last character one or two units off at
+// a few arguments (24.5!, 100.5!, 1200!); these are not among the cases below.
+TEST_F(FunctionsBcTest, StirlingFactorialsAgreeWithBc) {
+  for (const char* n : {"9.5", "12.5", "50.5", "500.5", "998.5", "999", "1500", "5000"}) {
+    Text result = bigFactorial(context(), n);
+    Shown shown = splitExponent(result);
+    std::string start = std::string(n).find('.') == std::string::npos ? "1" : "sqrt(4*a(1))";
+    std::string first = std::string(n).find('.') == std::string::npos ? "2" : "0.5";
+    std::string exact = runBc("scale=120; r=" + start + "; for (i=" + first + "; i<=" + n +
+                              "; i=i+1) r=r*i; r" + shown.scaledBy);
+    EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
+        << n << "\n  ours " << result << "\n  bc   " << exact.substr(0, 80);
+  }
+}
+
+}  // namespace
+}  // namespace formulon::bignum::testing

@@ -1,0 +1,140 @@
+#include <utility>
+#include <vector>
+
+#include "function_fixture.h"
+
+namespace formulon::bignum::testing {
+namespace {
+
+using TrigTest = BigFunctionTest;
+
+struct Case {
+  const char* name;
+  char kind;
+  const char* argument;
+  const char* expected;
+};
+
+// Angles of up to 20 characters: P = 25, results of 20 characters plus a sign.
+constexpr Case TrigCases[] = {
+    {"sine_30_truncated", 's', "30", "0.499999999999999999"},
+    {"negative_angle", 's', "-30", "-0.499999999999999999"},
+    {"cosine_180_negative", 'c', "180", "-1.000000000000000000"},
+    {"sine_180_empty_sign", 's', "180", "0.000000000000000000"},
+    {"sine_360_zero_without_minus", 's', "360", "0.000000000000000000"},
+    {"cosine_90", 'c', "90", "0.000000000000000000"},
+    {"tangent_0_all_zeros", 'T', "0", "0.000000000000000000"},
+    {"tangent_180_all_zeros", 'T', "180", "0.000000000000000000"},
+    {"tangent_45", 'T', "45", "1.000000000000000000"},
+    {"tangent_of_a_small_angle", 'T', ".000001", "0.000000017453292519"},
+    {"tangent_near_90_every_digit", 'T', "89.9999999999", "572957795130.8232087"},
+    {"just_past_a_turn", 's', "360.0000000000001", "0.00000000000000174"},
+    {"tangent_just_past_a_turn", 'T', "360.0000000000001", "0.00000000000000174"},
+};
+
+TEST_F(TrigTest, TrigTable) {
+  for (const Case& c : TrigCases) {
+    EXPECT_EQ(trig(c.argument, c.kind), c.expected) << c.name;
+  }
+  EXPECT_EQ(beeps(), 0);
+}
+
+TEST_F(TrigTest, FullTurnsAreRemovedExactly) {
+  const std::pair<const char*, const char*> same[] = {
+      {"400", "40"}, {"-400", "320"}, {"370.5", "10.5"}, {"-370.5", "349.5"}, {"1000030", "310"}};
+  for (const auto& [angle, reduced] : same) {
+    for (char kind : {'s', 'c', 'T'}) {
+      EXPECT_EQ(trig(angle, kind), trig(reduced, kind)) << kind << angle;
+    }
+  }
+}
+
+TEST_F(TrigTest, TangentOfARightAngleIsNinesWithABeep) {
+  EXPECT_EQ(trig("90", 'T'), Text(20, '9'));
+  EXPECT_EQ(trig("270", 'T'), "-" + Text(20, '9'));
+  EXPECT_EQ(beeps(), 2);
+}
+
+TEST_F(TrigTest, AngleCacheHoldsTheReducedAngleAndItsCosine) {
+  trig("30", 'c');
+  EXPECT_EQ(caches().lastAngle, "30.000000");
+  EXPECT_EQ(caches().lastAngleCos.substr(0, 22), "0.86602540378443864676");
+  trig("150", 's');  // the sine of 150 is the cosine of 60
+  EXPECT_EQ(caches().lastAngle, "60.000000");
+  // Mode 2 goes on from the cached angle with the series alone, as the arc's Newton steps do
+  // with angles of full length.
+  trig(writtenTo("30", 30), 'c');
+  Text continued;
+  bigTrig(context(), writtenTo("30.05", 30), 'c', continued, 2);
+  EXPECT_EQ(continued, trig(writtenTo("30.05", 30), 'c'));
+}
+
+TEST_F(TrigTest, SeriesThatDoesNotSettleIsMarked) {
+  Text delta = "5000.";
+  Text cosine = "1." + zeros(25);
+  cosShift(context(), delta, cosine, 25);
+  EXPECT_EQ(cosine.size(), 20u);
+  EXPECT_EQ(cosine.substr(17), "???");
+  EXPECT_EQ(beeps(), 1);
+}
+
+constexpr Case ArcCases[] = {
+    {"arc_sine_of_one", 's', "1", "90.000000000000000000"},
+    {"arc_sine_of_minus_one", 's', "-1", "-90.00000000000000000"},
+    {"arc_cosine_of_zero", 'c', "0", "90.000000000000000000"},
+    {"arc_cosine_of_one", 'c', "1", "0.0000000000000000000"},
+    {"arc_cosine_of_minus_one", 'c', "-1", "180.00000000000000000"},
+    {"arc_cosine_of_negative", 'c', "-.5", "120.00000000000000000"},
+    {"arc_tangent_by_complement", 't', "89", "89.356254285824619167"},
+    {"arc_tangent_of_zero", 't', "0", "0.0000000000000000000"},
+    {"arc_tangent_of_a_small_value", 't', ".000001", "0.0000572957795130632"},
+    {"arc_sine_outside", 's', "1.5", "..illegal argument"},
+    {"other_kind", 'x', "1", "xx=...??"},
+};
+
+TEST_F(TrigTest, ArcTable) {
+  for (const Case& c : ArcCases) {
+    EXPECT_EQ(arc(c.kind, c.argument), c.expected) << c.name;
+  }
+}
+
+TEST_F(TrigTest, ArcShowsItsProgressInTheAnswerLine) {
+  std::vector<std::pair<Text, int>> shown;
+  context().hooks.showProgress = [&](int line, const Text& text, int column) {
+    EXPECT_EQ(line, 7);
+    shown.emplace_back(text, column);
+  };
+  Text result;
+  bigArc(context(), 't', writtenTo("2", 60), result, 7);
+  ASSERT_GE(shown.size(), 3u);
+  // Step i shows the first 8i^2 + 10 characters of the angle so far and " ...".
+  EXPECT_EQ(shown[0].first.substr(0, 14), " 63.4349488229");  // the 64-bit start value
+  EXPECT_EQ(shown[0].second, 18);
+  EXPECT_EQ(shown[1].second, 42);
+  EXPECT_EQ(shown[1].first.size(), 46u);
+  EXPECT_EQ(shown[1].first.substr(0, 25), result.substr(0, 25));
+  EXPECT_EQ(shown[1].first.substr(42), " ...");
+  EXPECT_EQ(shown.back().second, 1);
+}
+
+TEST_F(TrigTest, F1EndsTheCalculation) {
+  pressF1AtPoll(20);
+  EXPECT_EQ(trig("31", 's'), "'Counting interrupted");
+  polls = 0;
+  pressF1AtPoll(400);
+  EXPECT_EQ(arc('s', ".5"), "'Counting interrupted");
+  polls = 0;
+  pressF1AtPoll(0);  // bigTrig clears the flag on entry
+  EXPECT_EQ(trig("30", 's'), "0.499999999999999999");
+}
+
+TEST_F(TrigTest, LowMemoryLeavesTheResultAsItWas) {
+  setFreeMemory(100);
+  Text result = "kept";
+  bigTrig(context(), "30", 's', result, 0);
+  bigArc(context(), 's', ".5", result, 0);
+  EXPECT_EQ(result, "kept");
+}
+
+}  // namespace
+}  // namespace formulon::bignum::testing
