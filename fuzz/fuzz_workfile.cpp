@@ -1,5 +1,6 @@
 // The working-file loader on any bytes: the sheet stays within lines 0..2001, every line within
-// 2000 characters, and no line holds a record end.
+// 2000 characters, and no line holds a record end. (The settings record is a formula, so its
+// evaluation may write notice lines of its own into the sheet.)
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,12 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   workfile::loadWorkingFile(app, &*file);
 
   if (app.state.lastLine < 0 || app.state.lastLine > 2001) std::abort();
-  std::size_t total = 0;
   for (int i = 0; i <= app.state.lastLine; ++i) {
     const Text& line = app.sheet.lineText[static_cast<std::size_t>(i)];
     if (line.size() > 2000 || line.find_first_of("\r\n") != Text::npos) std::abort();
-    total += line.size();
   }
-  if (total > size) std::abort();
   return 0;
 }
