@@ -54,6 +54,18 @@ TEST(Program, WorkingFileComesBackByteForByte) {
   EXPECT_EQ(*result.saved, file);
 }
 
+// A working file saved by a Linux editor (bare LF ends) loads line by line; the next save
+// writes CR LF.
+TEST(Program, FileWithBareLineFeedsLoadsLineByLine) {
+  const std::string file = defaultSettings(1, 2) + "\n1+1\n'note\n";
+  const ScenarioResult result = runScenario({file, "<F10>", {}});
+  EXPECT_EQ(result.rows[1].substr(0, 5), "  1+1");
+  EXPECT_EQ(result.rows[2].substr(0, 7), "  'note");
+  EXPECT_EQ(result.rows[24].substr(0, 14), " Line 2  Col 3");
+  ASSERT_TRUE(result.saved);
+  EXPECT_EQ(*result.saved, workFileOf({defaultSettings(1, 2), "1+1", "'note"}));
+}
+
 // Text memory runs out at Alt+I: the sheet goes to TALLY.FM_, the memory-full screen waits for
 // Escape, and the sheet comes back from the backup with the cursor where it was; the command
 // that ran out is not carried out. The next F10 writes TALLY.FML.
