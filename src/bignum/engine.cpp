@@ -125,13 +125,22 @@ bool startsWithZero(const Text& digits) {
   return !digits.empty() && digits[0] == '0';
 }
 
+// The remainder of operands that were both scaled by 10^scale, brought back to their own scale: a
+// non-zero one ends in that many zeros.
+Text unscaledRemainder(const Text& remainder, std::size_t scale) {
+  if (remainder == "0" || remainder.size() <= scale) return remainder;
+  return remainder.substr(0, remainder.size() - scale);
+}
+
 void divide(BigContext& context, Calculation& c) {
-  // Scaling both by a million leaves the quotient as it is and removes leading zeros (the
-  // remainder is scaled with them).
+  // Scaling both by a million leaves the quotient as it is and removes leading zeros; the
+  // remainder is scaled back afterwards, so -07 / 2 leaves 1, not 1000000.
+  std::size_t scale = 0;
   for (int round = 0; round < 5; ++round) {
     if (!startsWithZero(c.a.digits) && !startsWithZero(c.b.digits)) break;
     c.a.digits = timesMillion(context, c.a.digits);
     c.b.digits = timesMillion(context, c.b.digits);
+    scale += 6;
   }
   if (digitCompare(c.b.digits, "0") != 0) {
     c.error = true;
@@ -139,7 +148,8 @@ void divide(BigContext& context, Calculation& c) {
   }
   DivisionDigits texts = divideDigits(c.a.digits, c.b.digits);
   c.result = std::move(texts.quotient);
-  if (c.a.decimals == 0 && c.b.decimals == 0) c.remainder = " :" + texts.remainder;
+  if (c.a.decimals == 0 && c.b.decimals == 0)
+    c.remainder = " :" + unscaledRemainder(texts.remainder, scale);
   c.decimals = c.a.decimals;
 }
 

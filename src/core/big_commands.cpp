@@ -1,4 +1,177 @@
 #include "core/big_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "bignum/digits.h"
+#include "bignum/engine.h"
+#include "bignum/factorial.h"
+#include "bignum/ln_exp.h"
+#include "bignum/trig.h"
+#include "core/factor_finder.h"
+#include "eval/evaluator.h"
+#include "screen/layout.h"
+#include "screen/sheet_view.h"
+
 namespace formulon {
-void bigNumberCommand(App&, char) {}  // placeholder until built
+
+namespace {
+
+constexpr std::string_view RunningText = "= ... ";
+constexpr std::string_view NoLineAbove = "' No line above";
+constexpr std::string_view HelpAnswer = "' Put operator to column one";
+constexpr std::string_view HelpTitle = "' Supported  operators  are:";
+constexpr std::string_view HelpOperators = "' + - * / q k s c t as ac at n e p f ! \x9C";
+constexpr char LineFetch = '\x9C';  // £
+constexpr int PiMinimum = 50;
+constexpr int PiMaximum = 290;
+
+// One Ctrl+Enter: the command line's index, its operator and its operand (the text from the
+// second character on), raw and cleaned.
+struct Command {
+  int line;
+  char op;
+  Text operand;
+  Text normalised;
+};
+
+Text& lineAt(App& app, int index) {
+  return app.sheet.lineText[static_cast<std::size_t>(index)];
 }
+
+// + - * / with the line above as the first operand; q and k use only the operand. On line 1
+// there is no line above: the arithmetic operators then answer with a comment instead.
+Text arithmetic(App& app, const Command& command) {
+  const bool rootOnly = command.op == 'q' || command.op == 'k';
+  if (command.line == 0 && !rootOnly) return Text(NoLineAbove);
+  const Text above = command.line > 0 ? lineAt(app, command.line - 1) : Text();
+  Text result;
+  Text remainder;
+  bignum::bigCalc(app.big, above, command.op, command.operand, ".", result, remainder);
+  return "=" + result + remainder;
+}
+
+Text exponential(App& app, const Command& command) {
+  Text value = command.normalised;
+  Text result;
+  bignum::bigExp(app.big, value, result);
+  return "= " + result;
+}
+
+Text logarithm(App& app, const Command& command) {
+  Text value = command.normalised;
+  Text result;
+  bignum::bigLn(app.big, value, result);
+  return "= " + result;
+}
+
+Text trigonometry(App& app, const Command& command) {
+  Text result;
+  bignum::bigTrig(app.big, command.normalised, command.op, result, 0);
+  return "= " + result;
+}
+
+// "as", "ac", "at": the second character selects the function; the answer line shows progress.
+Text arc(App& app, const Command& command) {
+  const char kind = command.operand.empty() ? '\0' : command.operand[0];
+  Text result;
+  bignum::bigArc(app.big, kind, command.normalised, result, app.state.currentLine);
+  return "= " + result;
+}
+
+Text factorial(App& app, const Command& command) {
+  return "= " + bignum::bigFactorial(app.big, command.operand);
+}
+
+// As many characters of pi times the operand as the operand has, at least 50 and at most 290.
+Text piTimes(App& app, const Command& command) {
+  const int n = std::clamp(static_cast<int>(command.normalised.size()), PiMinimum, PiMaximum);
+  Text result;
+  Text remainder;
+  bignum::bigCalc(app.big, bignum::piText(n), '*', command.normalised, ".", result, remainder);
+  result.resize(std::min(result.size(), static_cast<std::size_t>(n)));
+  return result;
+}
+
+Text factors(App& app, const Command&) {
+  return factorCommand(app);
+}
+
+// Three more lines below the answer line list the operators.
+Text help(App& app, const Command& command) {
+  for (int k = 0; k < 3; ++k) insertLine(app);
+  lineAt(app, command.line + 2) = HelpTitle;
+  lineAt(app, command.line + 3) = HelpOperators;
+  lineAt(app, command.line + 4).clear();
+  return Text(HelpAnswer);
+}
+
+// The command characters the line editor hands back, with their answers; "?" (help) stands for
+// every other first character. The line fetch, which writes no answer, is not among them.
+struct Operation {
+  char op;
+  Text (*answer)(App&, const Command&);
+};
+constexpr std::array<Operation, 16> Operations = {{
+    {'+', arithmetic},
+    {'-', arithmetic},
+    {'*', arithmetic},
+    {'/', arithmetic},
+    {'q', arithmetic},
+    {'k', arithmetic},
+    {'e', exponential},
+    {'n', logarithm},
+    {'s', trigonometry},
+    {'c', trigonometry},
+    {'T', trigonometry},
+    {'a', arc},
+    {'%', factorial},
+    {'p', piTimes},
+    {'f', factors},
+    {'?', help},
+}};
+
+// £: the answer line keeps a copy of the command line, whose formula (after the £) is evaluated;
+// the command line then shows the text of the line with that number.
+void fetchLine(App& app, const Command& command) {
+  lineAt(app, command.line + 1) = lineAt(app, command.line);
+  Text formula = command.operand;
+  double& value = app.sheet.lineValue[static_cast<std::size_t>(command.line)];
+  eval::evaluateFormula(app, formula, value, app.registers.regX, app.registers.regY);
+  const double index = std::nearbyint(value - 1);  // halves to the even one
+  if (index >= 0 && index < SheetSlots) {
+    lineAt(app, command.line) = lineAt(app, static_cast<int>(index));
+  }
+  screen::drawRegisterPanel(app);
+}
+
+}  // namespace
+
+void bigNumberCommand(App& app, char op) {
+  ProgramState& state = app.state;
+  Command command;
+  command.line = state.currentLine;
+  command.op = op;
+  state.currentLine += 1;
+  insertLine(app);
+  lineAt(app, state.currentLine) = RunningText;
+  // The answer line takes the command line's place on the screen.
+  if (state.editRow > 5) state.topLine += 1;
+  screen::drawSheet(app);
+  const Text& line = lineAt(app, command.line);
+  command.operand = line.empty() ? Text() : line.substr(1);
+  command.normalised = bignum::cleanNumber(app.big, command.operand);
+  if (op == LineFetch) {
+    fetchLine(app, command);
+    return;
+  }
+  const auto found = std::find_if(Operations.begin(), Operations.end(),
+                                  [op](const Operation& entry) { return entry.op == op; });
+  const Text answer = found != Operations.end() ? found->answer(app, command) : help(app, command);
+  app.sound().tone(2400, 0.3);
+  lineAt(app, command.line + 1) = answer;
+}
+
+}  // namespace formulon

@@ -91,7 +91,8 @@ TEST_F(Engine, DividesWithTheDividendsDecimals) {
       // The digits brought down after the last non-zero quotient digit stay in the remainder.
       {"remainder_keeps_brought_down_zeros", "1001", '/', "10", "100", " :01"},
       // A leading zero after "-" scales both operands by a million: the remainder with them.
-      {"normalised_remainder_scaled", "-07", '/', "2", "-3", " :1000000"},
+      {"normalised_remainder_scaled_back", "-07", '/', "2", "-3", " :1"},
+      {"normalised_twice_remainder_scaled_back", "-007", '/', "02", "-3", " :1"},
       {"dividend_shorter_than_divisor", "5", '/', "500", "0", " :5"},
       {"point_without_decimals", "10.", '/', "3", "3", " :1"},
   });

@@ -69,12 +69,14 @@ Text times(BigContext& context, const Text& x, const Text& y) {
 
 // Returns false for a zero divisor.
 bool longDivision(BigContext& context, Operand& a, Operand& b, Text& quotient, Text& remainder) {
+  std::size_t scale = 0;
   for (int round = 0; round < 5; ++round) {
     bool leadingZero =
         (!a.digits.empty() && a.digits[0] == '0') || (!b.digits.empty() && b.digits[0] == '0');
     if (!leadingZero) break;
     a.digits = times(context, a.digits, "1000000");
     b.digits = times(context, b.digits, "1000000");
+    scale += 6;
   }
   std::size_t m = b.digits.size();
   Text rem = a.digits.substr(0, std::min(m, a.digits.size()));
@@ -97,6 +99,8 @@ bool longDivision(BigContext& context, Operand& a, Operand& b, Text& quotient, T
     if (rem.size() < m && rest.empty()) break;
   }
   if (digitCompare(rem, "0") == 1) rem = "0";
+  // The scaling is undone on the remainder: a non-zero one ends in the zeros it added.
+  if (rem != "0") rem.resize(rem.size() - scale);
   remainder = rem;
   return true;
 }

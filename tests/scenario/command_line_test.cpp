@@ -107,7 +107,7 @@ TEST(CommandLine, ScriptThatRunsOutEndsWithoutSaving) {
   const ProgramRun run = runProgram(scratch, "--keys play.keys --sounds n.txt");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(scratch.read("TALLY.FML"), "dropped\r\n'kept\r\n");
-  EXPECT_EQ(scratch.read("n.txt"), "");
+  EXPECT_EQ(scratch.read("n.txt"), "tone 2400 0.3\n");  // the help of Ctrl+Enter on "'typed"
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+#include "core/big_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bignum/digits.h"
+#include "core/main_loop.h"
+#include "platform/key_script.h"
+#include "screen/layout.h"
+#include "test_app.h"
+
+namespace formulon {
+namespace {
+
+using testing::TestApp;
+
+void loadSheet(App& app, const std::vector<Text>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
+  app.state.lastLine = static_cast<std::int16_t>(lines.size()) - 1;
+}
+
+std::vector<Text> sheetLines(const App& app) {
+  std::vector<Text> lines;
+  for (int i = 0; i <= app.state.lastLine; ++i) {
+    lines.push_back(app.sheet.lineText[static_cast<std::size_t>(i)]);
+  }
+  return lines;
+}
+
+// Ctrl+Enter on the last line of the sheet, as the main loop hands it over.
+void runCommand(TestApp& t, const std::vector<Text>& lines, char op) {
+  loadSheet(t.app, lines);
+  t.app.state.currentLine = t.app.state.lastLine;
+  t.app.state.editRow = static_cast<std::int16_t>(t.app.state.currentLine + 2);
+  bigNumberCommand(t.app, op);
+}
+
+const std::vector<std::string> FinishTone = {"tone 2400 0.3"};
+
+struct CommandCase {
+  const char* name;
+  std::vector<Text> lines;
+  char op;
+  std::vector<Text> after;
+};
+
+TEST(BigNumberCommand, AnswerLines) {
+  const Text pi50 = bignum::piText(50);
+  const std::vector<CommandCase> cases = {
+      {"DivisionWithRemainder", {"12", "/5"}, '/', {"12", "/5", "=2 :2"}},
+      {"SumWithTheLineAbove", {"0.5", "+0.25"}, '+', {"0.5", "+0.25", "=0.75"}},
+      {"DifferenceWithTheLineAbove", {"2", "-5"}, '-', {"2", "-5", "=-3"}},
+      {"AnswerLinesChain", {"=2 :2", "*3"}, '*', {"=2 :2", "*3", "=6"}},
+      {"ZeroDivisor", {"7", "/0"}, '/', {"7", "/0", "='ERROR"}},
+      {"SquareRoot", {"abc", "q2.0000"}, 'q', {"abc", "q2.0000", "=1.41421"}},
+      {"PiAloneWithoutEquals", {"p1"}, 'p', {"p1", pi50}},
+      {"PiTakesTheOperandsLength",
+       {"p" + Text(60, '1')},
+       'p',
+       {"p" + Text(60, '1'), "349065850398865915384738153697722542688574377708345091219432"}},
+      {"HelpForAnyOtherCharacter",
+       {"x"},
+       '?',
+       {"x", "' Put operator to column one",
+        "' Supported  operators  are:", "' + - * / q k s c t as ac at n e p f ! \x9C", ""}},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    runCommand(t, c.lines, c.op);
+    EXPECT_EQ(sheetLines(t.app)[static_cast<std::size_t>(c.lines.size())], c.after[c.lines.size()]);
+    EXPECT_EQ(t.app.state.currentLine, static_cast<int>(c.lines.size()));
+    EXPECT_EQ(t.sounds(), FinishTone);
+  }
+}
+
+TEST(BigNumberCommand, ArithmeticOnLineOneHasNoLineAbove) {
+  for (char op : {'+', '-', '*', '/'}) {
+    SCOPED_TRACE(op);
+    TestApp t;
+    runCommand(t, {Text(1, op) + "3"}, op);
+    EXPECT_EQ(t.app.sheet.lineText[1], "' No line above");
+    EXPECT_EQ(t.app.sheet.lineText[0], Text(1, op) + "3");
+    EXPECT_EQ(t.sounds(), FinishTone);
+  }
+  TestApp t;
+  runCommand(t, {"q144"}, 'q');  // a root needs no line above
+  EXPECT_EQ(t.app.sheet.lineText[1], "=12.00");
+}
+
+TEST(BigNumberCommand, TheAnswerLineIsInsertedBelowTheCommandLine) {
+  TestApp t;
+  loadSheet(t.app, {"12", "/5", "below"});
+  t.app.state.currentLine = 1;
+  t.app.state.editRow = 3;
+  bigNumberCommand(t.app, '/');
+  EXPECT_EQ(sheetLines(t.app), (std::vector<Text>{"12", "/5", "=2 :2", "below"}));
+  EXPECT_EQ(t.app.state.currentLine, 2);
+  EXPECT_EQ(t.app.state.lastLine, 3);
+}
+
+TEST(BigNumberCommand, ShowsTheRunningLineWhileItCalculates) {
+  TestApp t;
+  screen::rebuildScreen(t.app);
+  runCommand(t, {"12", "/5"}, '/');
+  // The sheet was drawn once, before the calculation, and shows the answer line's first text.
+  std::string row;
+  for (int c = 3; c <= 8; ++c) row += static_cast<char>(t.screen().cell(0, 4, c).ch);
+  EXPECT_EQ(row, "= ... ");
+}
+
+TEST(BigNumberCommand, TheViewScrollsOnlyBelowRowFive) {
+  struct Case {
+    int editRow;
+    int topAfter;
+  };
+  for (const Case& c : {Case{5, 10}, Case{6, 11}, Case{17, 11}}) {
+    SCOPED_TRACE(c.editRow);
+    TestApp t;
+    loadSheet(t.app, std::vector<Text>(30, "1"));
+    t.app.state.currentLine = 20;
+    t.app.state.topLine = 10;
+    t.app.state.editRow = static_cast<std::int16_t>(c.editRow);
+    bigNumberCommand(t.app, '+');
+    EXPECT_EQ(t.app.state.topLine, c.topAfter);
+  }
+}
+
+TEST(BigNumberCommand, OnTheLastReachableLineTheAnswerGoesIntoTheSpareSlot) {
+  TestApp t;
+  loadSheet(t.app, std::vector<Text>(2001, "2"));
+  t.app.sheet.lineText[2000] = "*21";
+  t.app.state.currentLine = 2000;
+  t.app.state.editRow = 18;
+  bigNumberCommand(t.app, '*');
+  EXPECT_EQ(t.app.sheet.lineText[2001], "=42");
+  EXPECT_EQ(t.app.state.currentLine, 2001);
+  EXPECT_EQ(t.app.state.lastLine, 2000);
+}
+
+TEST(BigNumberCommand, LineFetch) {
+  struct Case {
+    const char* name;
+    Text command;
+    Text commandAfter;
+  };
+  const std::vector<Case> cases = {
+      {"FetchesTheLineWithThatNumber",
+       "\x9C"
+       "2",
+       "second"},
+      {"AFormulaGivesTheNumber",
+       "\x9C"
+       "1+2",
+       "third"},
+      {"HalvesGoToTheEvenLine",
+       "\x9C"
+       "3.5",
+       "third"},
+      {"HalvesGoToTheEvenLineBelow",
+       "\x9C"
+       "2.5",
+       "third"},
+      {"LineZeroIsOutside",
+       "\x9C"
+       "0",
+       "\x9C"
+       "0"},
+      {"BeyondTheSpareSlotsIsOutside",
+       "\x9C"
+       "2019",
+       "\x9C"
+       "2019"},
+      {"TheLastSpareSlot",
+       "\x9C"
+       "2018",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    runCommand(t, {"first", "second", "third", c.command}, '\x9C');
+    EXPECT_EQ(sheetLines(t.app),
+              (std::vector<Text>{"first", "second", "third", c.commandAfter, c.command}));
+    EXPECT_EQ(t.app.state.currentLine, 4);
+    EXPECT_TRUE(t.sounds().empty());
+  }
+}
+
+TEST(BigNumberCommand, LineFetchEvaluatesWithTheRegisters) {
+  TestApp t;
+  t.app.registers.regX = 2;
+  const Text command =
+      "\x9C"
+      "x+1";
+  runCommand(t, {"first", "second", "third", command}, '\x9C');
+  EXPECT_EQ(t.app.sheet.lineText[3], "third");
+  EXPECT_EQ(t.app.sheet.lineValue[3], 3);
+}
+
+// Keys typed into the whole program on a sheet, until the key script runs out.
+void typeIntoTheProgram(TestApp& t, const std::vector<Text>& lines, std::string_view script) {
+  loadSheet(t.app, lines);
+  t.app.state.currentLine = t.app.state.lastLine;
+  screen::rebuildScreen(t.app);
+  std::vector<platform::ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(platform::parseKeyScript(script, keys, error)) << error;
+  t.keys().append(keys);
+  EXPECT_THROW(mainLoop(t.app), platform::InputEnded);
+}
+
+TEST(BigNumberCommand, CtrlEnterInTheEditor) {
+  struct Case {
+    const char* name;
+    std::vector<Text> lines;
+    const char* keys;
+    std::vector<Text> after;
+    int current;
+  };
+  const std::vector<Case> cases = {
+      {"DivisionBelowTheDividend", {"12", ""}, "/5<C-enter>", {"12", "/5", "=2 :2"}, 2},
+      {"LeadingBlanksAreRemoved", {"7", ""}, "   +3<C-enter>", {"7", "+3", "=10"}, 2},
+      {"AnswersChain",
+       {"12", ""},
+       "/5<C-enter><Down>*3<C-enter>",
+       {"12", "/5", "=2 :2", "*3", "=6"},
+       4},
+      {"AltXStartsTheMinusCommand", {"7", "-2"}, "<A-x>", {"7", "-2", "=5"}, 2},
+      {"OtherCharactersGetTheHelp",
+       {"x"},
+       "<C-enter>",
+       {"x", "' Put operator to column one",
+        "' Supported  operators  are:", "' + - * / q k s c t as ac at n e p f ! \x9C", ""},
+       1},
+      {"OnlyBlanksEvaluateLikeEnter", {"   "}, "<C-enter>", {"", ""}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    typeIntoTheProgram(t, c.lines, c.keys);
+    EXPECT_EQ(sheetLines(t.app), c.after);
+    EXPECT_EQ(t.app.state.currentLine, c.current);
+  }
+}
+
+}  // namespace
+}  // namespace formulon
