@@ -1,12 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/main_loop.h"
 #include "core/program_state.h"
-#include "platform/files.h"
 
 namespace formulon {
 

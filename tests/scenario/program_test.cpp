@@ -37,5 +37,65 @@ TEST(Program, SheetAtItsCapacity) {
   EXPECT_TRUE(*result.saved == workFileOf(kept)) << result.saved->substr(0, 120);
 }
 
+// A file as the original program wrote it (CP437, CR LF, a settings record): the next start
+// shows the same sheet, cursor and settings, and F10 writes the same bytes back.
+TEST(Program, WorkingFileComesBackByteForByte) {
+  const std::string settings =
+      "ZQA=1 B=2 C=0 D=1 E=3 F=46 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1 "
+      "T=4 U=62 V=55 W=2";
+  const std::string file = workFileOf({settings, "2x^3+1",
+                                       "' \x9C"
+                                       "2 and \xE4",
+                                       "12.5", ""});
+  const ScenarioResult result = runScenario({file, "<F10>", {}});
+  EXPECT_EQ(result.rows[24].substr(0, 41), " Line 3  Col 4          Ins off   Ext on ");
+  EXPECT_EQ(result.rows[3].substr(0, 6), "  12.5");
+  ASSERT_TRUE(result.saved);
+  EXPECT_EQ(*result.saved, file);
+}
+
+// Text memory runs out at Alt+I: the sheet goes to TALLY.FM_, the memory-full screen waits for
+// Escape, and the sheet comes back from the backup with the cursor where it was; the command
+// that ran out is not carried out. The next F10 writes TALLY.FML.
+TEST(Program, MemoryFullRecoveryReloadsFromTheBackup) {
+  ScenarioRun run;
+  run.keys = "'one<Enter>'two<A-i><Esc>'three<F10>";
+  run.prepare = [](App& app) {
+    // Out of reach of the user: 3507 bytes stay free, 3499 once the 8 characters are typed.
+    app.sheet.lineText[SheetSlots - 1].assign(TextPoolCapacity - 3507, 'm');
+    app.registers.regX = 5;
+  };
+  const ScenarioResult result = runScenario(run);
+  ASSERT_FALSE(result.sounds.empty());
+  EXPECT_EQ(result.sounds.front(), "beep");
+  ASSERT_TRUE(result.backup);
+  EXPECT_EQ(*result.backup, workFileOf({defaultSettings(1, 4), "'one", "'two"}));
+  ASSERT_TRUE(result.saved);
+  EXPECT_EQ(*result.saved, workFileOf({defaultSettings(1, 10), "'one", "'two'three"}));
+}
+
+// Absurd settings: the program starts, takes every kind of key and saves, drawing nothing
+// outside the page.
+TEST(Program, AbsurdSettingsStillRun) {
+  const std::vector<std::string> changes = {
+      "F=0",      "F=30000", "F=-32768", "B=99999", "B=32767", "C=32767", "C=-32768", "E=32767",
+      "E=-32768", "H=200",   "T=-1",     "T=64",    "W=100",   "W=-7",    "W=32767",
+  };
+  for (const std::string& change : changes) {
+    std::string settings = defaultSettings();
+    const std::size_t at = settings.find(" " + change.substr(0, 2));
+    const std::size_t start = at + 3;
+    settings.replace(start, std::min(settings.find(' ', start), settings.size()) - start,
+                     change.substr(2));
+    const std::string keys =
+        "x+1<Enter><Down><Up><PgDn><PgUp><C-pgdn><C-end><C-home><Left><BS><A-z><A-c><A-i><A-d>"
+        "<F3><Down><F3><F9><A-n><F9><F2><F1><Esc><Tab><Esc><F10>";
+    const ScenarioResult result = runScenario({workFileOf({settings, "1", "2"}), keys, {}});
+    EXPECT_FALSE(result.scriptRanOut) << change;
+    EXPECT_TRUE(result.saved.has_value()) << change;
+    EXPECT_EQ(result.rows.size(), 25u) << change;
+  }
+}
+
 }  // namespace
 }  // namespace formulon::testing
