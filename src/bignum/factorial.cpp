@@ -23,16 +23,16 @@ const Text HalfLogTwoPi = ".91893853320467274178";
 constexpr int LnGammaDecimals = 20;
 const Text CalculationInterrupted = "'Calculation was interrupted";
 
-Text zeros(int count) {
-  return Text(static_cast<std::size_t>(std::max(count, 0)), '0');
-}
-
 // A GMP integer that frees itself. The factorial loop keeps its growing value here instead of
 // turning the whole text into a number and back for every factor; each step is the exact integer
 // product or quotient that one bigCalc call would give, so the text made at the end is the same.
 class Integer {
  public:
-  explicit Integer(const Text& digits) { mpz_init_set_str(value_, digits.c_str(), 10); }
+  // An empty digit string is zero, as everywhere in the engine.
+  explicit Integer(const Text& digits) {
+    mpz_init(value_);
+    if (!digits.empty()) mpz_set_str(value_, digits.c_str(), 10);
+  }
   ~Integer() { mpz_clear(value_); }
   Integer(const Integer&) = delete;
   Integer& operator=(const Integer&) = delete;

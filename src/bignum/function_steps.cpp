@@ -20,12 +20,25 @@ Text firstChars(std::string_view text, int n) {
   return Text(text.substr(0, static_cast<std::size_t>(n)));
 }
 
+Text zeros(int count) {
+  return Text(static_cast<std::size_t>(std::max(count, 0)), '0');
+}
+
 Text integerText(long long n) {
   return std::to_string(n);
 }
 
 bool hasNonzeroDigit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
+long long leadingExponent(std::string_view text) {
+  std::size_t first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return -(1LL << 40);
+  std::size_t point = text.find('.');
+  if (point == std::string_view::npos) point = text.size();
+  long long distance = static_cast<long long>(point) - static_cast<long long>(first);
+  return first < point ? distance - 1 : distance;
 }
 
 int charPosition(std::string_view text, char c) {

@@ -34,10 +34,15 @@ inline Text squareRoot(BigContext& context, const Text& b) {
 
 // The first n characters of text: all of it when it is shorter, nothing for n <= 0.
 Text firstChars(std::string_view text, int n);
+// count zeros (none for count <= 0).
+Text zeros(int count);
 // n written in decimal, with "-" when negative.
 Text integerText(long long n);
 // Whether the text holds a digit other than "0" (a number text that is not zero).
 bool hasNonzeroDigit(std::string_view text);
+// The decimal exponent of the first significant digit of a number text: 2 for 123.4, -3 for
+// 0.00123; a text without one gives a very small exponent.
+long long leadingExponent(std::string_view text);
 // 1-based position of the first c in text, 0 when there is none.
 int charPosition(std::string_view text, char c);
 

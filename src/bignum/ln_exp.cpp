@@ -18,20 +18,6 @@ const Text RootFactor = "65536";
 constexpr double EvaluatorFloor = 1e-99;
 constexpr double EvaluatorCeiling = 9.999999999999998e199;
 
-Text zeros(int count) {
-  return Text(static_cast<std::size_t>(std::max(count, 0)), '0');
-}
-
-// The decimal exponent of a positive clean number read from its digits: 2 for 123.4, -3 for
-// .00123.
-int digitExponent(const Text& x) {
-  std::size_t point = x.find('.');
-  std::size_t integerDigits = point == Text::npos ? x.size() : point;
-  if (integerDigits > 0) return static_cast<int>(integerDigits) - 1;
-  std::size_t first = x.find_first_of("123456789", point);
-  return -static_cast<int>(first - point);
-}
-
 bool atEvaluatorLimit(double v) {
   return std::fabs(v) <= EvaluatorFloor || std::fabs(v) >= EvaluatorCeiling;
 }
@@ -43,7 +29,7 @@ bool positiveArgument(double v, const Text& x) {
 }
 
 int decimalExponent(double v, const Text& x) {
-  if (atEvaluatorLimit(v)) return digitExponent(x);
+  if (atEvaluatorLimit(v)) return static_cast<int>(leadingExponent(x));
   return static_cast<int>(std::floor(std::log10(v)));
 }
 

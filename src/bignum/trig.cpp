@@ -20,10 +20,6 @@ constexpr int NewtonSteps = 10;
 // keeps its relative precision however small the angle is.
 constexpr double SmallAngle = 0.1;
 
-Text zeros(int count) {
-  return Text(static_cast<std::size_t>(std::max(count, 0)), '0');
-}
-
 double valueOf(const Text& text) {
   return leadingValue(firstChars(text, 14));
 }
@@ -45,6 +41,33 @@ Text removeFullTurns(BigContext& context, const Text& angle) {
   Text rest = subtract(context, angle, multiply(context, turns, "360"));
   if (!rest.empty() && rest[0] == '-') rest = add(context, "360", rest);
   return rest;
+}
+
+// Brings the angle to 0..90 degrees, where its cosine gives the function of this kind: whole
+// turns off, a negative angle turned up by 360, reflections at 180 ("-" for sine and tangent)
+// and at 90 ("-" for cosine and tangent), and the complement for the sine. Returns whether the
+// result takes a minus sign.
+bool reduceAngle(BigContext& context, char kind, Text& a) {
+  double v = valueOf(a);
+  if (std::fabs(v) > 360) {
+    a = removeFullTurns(context, a);
+  } else if (v < 0) {
+    a = add(context, "360", a);
+  }
+  v = valueOf(a);
+  bool reflected180 = v > 180;
+  if (reflected180) {
+    a = subtract(context, "360.0", a);
+    v = 360 - v;
+  }
+  bool reflected90 = v > 90;
+  if (reflected90) a = subtract(context, "180.0", a);
+  if (kind == 's') {
+    a = subtract(context, "90.0", a);
+    return reflected180;
+  }
+  if (kind == 'c') return reflected90;
+  return reflected180 != reflected90;
 }
 
 // cos((lo + hi) / 2) from cos lo and cos hi by the half-angle identity:
@@ -109,17 +132,6 @@ bool cosineOf(BigContext& context, const Text& angle, int precision, Text& cosin
   if (context.isInterrupted()) return false;
   cosine = firstChars(cosine, precision);
   return true;
-}
-
-// The decimal exponent of the first significant digit of a number text (2 for 123.4, -3 for
-// 0.00123); a text without one gives a very small exponent.
-long long leadingExponent(const Text& text) {
-  std::size_t first = text.find_first_of("123456789");
-  if (first == Text::npos) return -(1LL << 40);
-  std::size_t point = text.find('.');
-  if (point == Text::npos) point = text.size();
-  long long distance = static_cast<long long>(point) - static_cast<long long>(first);
-  return first < point ? distance - 1 : distance;
 }
 
 // The text cut after the given count of significant digits.
@@ -207,6 +219,48 @@ Text rightAngle(bool negative, int precision) {
   return firstChars(negative ? "-" + angle : angle, precision - 3);
 }
 
+// Turns the argument of the arc sine ("s") or arc cosine ("c") into that of the arc tangent:
+// x / sqrt(1 - x^2) or sqrt(1 - x^2) / x. False, with the answer in result, when nothing is left
+// to compute: an argument outside -1..1, an unknown kind, or as 1, as -1 and ac 0, whose
+// reduction would divide by zero and which are exactly 90, -90 and 90 degrees.
+bool reduceToArcTangent(BigContext& context, char kind, Text& x, Text& result, int precision) {
+  if (kind == 't') return true;
+  if (kind != 's' && kind != 'c') {
+    result = Text(1, kind) + "x=" + "...??";
+    return false;
+  }
+  Text w =
+      squareRoot(context, firstChars(subtract(context, "1", multiply(context, x, x)), precision));
+  if (std::fabs(leadingValue(firstChars(x, 10))) > 1) {
+    result = "..illegal argument";
+    return false;
+  }
+  Text divisor = kind == 's' ? w : x;
+  if (!hasNonzeroDigit(divisor)) {
+    result = rightAngle(kind == 's' && x[0] == '-', precision);
+    return false;
+  }
+  x = kind == 's' ? divide(context, x, w) : divide(context, w, x);
+  return true;
+}
+
+// One Newton step from the angle t (degrees), whose tangent is y, towards the angle whose
+// tangent is x. The step in radians is atan((x - y) / (1 + xy)) = u - u^2 y + O(u^3) with
+// u = (x - y) / (1 + y^2); its second-order term g = u^2 y is subtracted, so the error left is of
+// third order and the steps stop once g is negligible. Leaves the new angle in a; true when
+// settled.
+bool newtonStep(BigContext& context, const Text& x, const Text& t, const Text& y, const Text& pi,
+                int precision, Text& a) {
+  Text w = firstChars(subtract(context, x, y), precision);
+  Text u = firstChars(divide(context, w, add(context, "1", multiply(context, y, y))), precision);
+  Text g = firstChars(multiply(context, u, u), precision);
+  g = firstChars(multiply(context, g, y), precision);
+  Text s = firstChars(subtract(context, u, g), precision);
+  s = divide(context, multiply(context, s, "180"), pi);
+  a = add(context, t, s);
+  return newtonSettled(g, precision);
+}
+
 }  // namespace
 
 void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, int mode) {
@@ -215,27 +269,7 @@ void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, in
   Text a = cleanNumber(context, angle + ".000000");
   int precision = std::max(25, 5 + static_cast<int>(angle.size()));
   context.clearInterrupted();
-  double v = valueOf(a);
-  if (std::fabs(v) > 360) {
-    a = removeFullTurns(context, a);
-  } else if (v < 0) {
-    a = add(context, "360", a);
-  }
-  v = valueOf(a);
-  bool reflected180 = v > 180;
-  if (reflected180) {
-    a = subtract(context, "360.0", a);
-    v = 360 - v;
-  }
-  bool reflected90 = v > 90;
-  if (reflected90) a = subtract(context, "180.0", a);
-  bool negative = reflected180 != reflected90;
-  if (kind == 's') {
-    a = subtract(context, "90.0", a);
-    negative = reflected180;
-  } else if (kind == 'c') {
-    negative = reflected90;
-  }
+  bool negative = reduceAngle(context, kind, a);
   if (mode <= 1 && !bisect(context, a, precision, caches.lastAngle, caches.lastAngleCos)) {
     result = CountingInterrupted;
     return;
@@ -296,32 +330,15 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   int precision = std::max(24, 7 + static_cast<int>(x.size()));
   x = firstChars(x + zeros(precision), precision);
   bool negativeArgument = !x.empty() && x[0] == '-';
-  Text pi = piText(precision);
-  if (kind == 's' || kind == 'c') {
-    Text w =
-        squareRoot(context, firstChars(subtract(context, "1", multiply(context, x, x)), precision));
-    if (std::fabs(leadingValue(firstChars(x, 10))) > 1) {
-      result = "..illegal argument";
-      return;
-    }
-    if (kind == 's' && !hasNonzeroDigit(w)) {
-      result = rightAngle(negativeArgument, precision);
-      return;
-    }
-    if (kind == 'c' && !hasNonzeroDigit(x)) {
-      result = rightAngle(false, precision);
-      return;
-    }
-    x = kind == 's' ? divide(context, x, w) : divide(context, w, x);
-  } else if (kind != 't') {
-    result = Text(1, kind) + "x=" + "...??";
-    return;
-  }
+  if (!reduceToArcTangent(context, kind, x, result, precision)) return;
   double start = context.hooks.floatOfText ? context.hooks.floatOfText("at" + x) : 0;
   bool complement = std::fabs(start) > 85;
-  if (complement) start = 90 - start;
+  if (complement) {
+    start = 90 - start;
+    x = divide(context, "1,00" + zeros(precision), x);
+  }
   Text a = floatToText(start);
-  if (complement) x = divide(context, "1,00" + zeros(precision), x);
+  Text pi = piText(precision);
   Text progress;
   for (int i = 1; i <= NewtonSteps; ++i) {
     progress = newtonProgress(a, i);
@@ -333,14 +350,7 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
       result = CountingInterrupted;
       return;
     }
-    Text w = firstChars(subtract(context, x, y), precision);
-    Text u = firstChars(divide(context, w, add(context, "1", multiply(context, y, y))), precision);
-    Text g = firstChars(multiply(context, u, u), precision);
-    g = firstChars(multiply(context, g, y), precision);
-    Text s = firstChars(add(context, u, g), precision);
-    s = divide(context, multiply(context, s, "180"), pi);
-    a = add(context, t, s);
-    if (newtonSettled(g, precision)) break;
+    if (newtonStep(context, x, t, y, pi, precision, a)) break;
   }
   if (complement) a = subtract(context, "90", a);
   // The arc cosine of a negative value lies in 90..180; the sign of the argument decides, as the

@@ -209,12 +209,18 @@ TEST_F(FunctionsBcTest, TrigonometryAt50And300Digits) {
   for (int length : {50, 300}) {
     for (const Case& c : TrigCases) expectAgrees(c.function, writtenTo(c.argument, length));
   }
-  expectAgrees(Function::Tan, writtenTo("89.9", 50));
+  // Tangents near 90 degrees need the cosine to its last relative digit.
+  for (const char* angle : {"89.9", "89.999999", "89.99999999999999999999", "269.9999999"}) {
+    expectAgrees(Function::Tan, writtenTo(angle, 100));
+  }
 }
 
 TEST_F(FunctionsBcTest, ArcsAt50Digits) {
   for (const Case& c : ArcCases) expectAgrees(c.function, writtenTo(c.argument, 50));
   expectAgrees(Function::ArcTan, writtenTo("1", 200));
+  // One Newton step from the 64-bit start is enough here: its second-order term must be right.
+  expectAgrees(Function::ArcTan, writtenTo(".99999999999", 30));
+  expectAgrees(Function::ArcSin, writtenTo("-.999999", 30));
 }
 
 // Trigonometry computes with the 297 decimals of piText, so its digits end there, and from about
