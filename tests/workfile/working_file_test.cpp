@@ -79,7 +79,9 @@ std::vector<RecordCase> recordCases() {
   };
 }
 
-void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RecordCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RecordTest : public ::testing::TestWithParam<RecordCase> {};
 
