@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "bignum/digits.h"
+#include "bignum/factorial.h"
+#include "bignum/ln_exp.h"
+#include "bignum/trig.h"
 #include "core/main_loop.h"
 #include "platform/key_script.h"
 #include "screen/layout.h"
@@ -72,6 +75,51 @@ TEST(BigNumberCommand, AnswerLines) {
     runCommand(t, c.lines, c.op);
     EXPECT_EQ(sheetLines(t.app)[static_cast<std::size_t>(c.lines.size())], c.after[c.lines.size()]);
     EXPECT_EQ(t.app.state.currentLine, static_cast<int>(c.lines.size()));
+    EXPECT_EQ(t.sounds(), FinishTone);
+  }
+}
+
+// The functions get the operand cleaned (the factorial gets it as written) and their answer
+// follows "= ".
+TEST(BigNumberCommand, FunctionsOfTheOperand) {
+  TestApp direct;
+  bignum::BigContext& big = direct.app.big;
+  const auto call = [&](auto function) {
+    Text result;
+    function(result);
+    return "= " + result;
+  };
+  struct Case {
+    Text line;
+    char op;
+    Text answer;
+  };
+  const std::vector<Case> cases = {
+      {"e 1,5", 'e', call([&](Text& r) {
+         Text v = "1.5";
+         bignum::bigExp(big, v, r);
+       })},
+      {"n2", 'n', call([&](Text& r) {
+         Text v = "2";
+         bignum::bigLn(big, v, r);
+       })},
+      {"s30", 's', call([&](Text& r) { bignum::bigTrig(big, "30", 's', r, 0); })},
+      {"c60.0", 'c', call([&](Text& r) { bignum::bigTrig(big, "60.0", 'c', r, 0); })},
+      {"t45", 'T', call([&](Text& r) { bignum::bigTrig(big, "45", 'T', r, 0); })},
+      {"as0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 's', ".5", r, 1); })},
+      {"ac0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 'c', ".5", r, 1); })},
+      {"at1", 'a', call([&](Text& r) {
+         r = "x";
+         bignum::bigArc(big, 't', "1", r, 1);
+       })},
+      {"!1,0", '%', "= " + bignum::bigFactorial(big, "1,0")},
+      {"!10", '%', "= 3628800"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestApp t;
+    runCommand(t, {c.line}, c.op);
+    EXPECT_EQ(t.app.sheet.lineText[1], c.answer);
     EXPECT_EQ(t.sounds(), FinishTone);
   }
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "bignum/factorial.h"
 #include "eval/eval_fixture.h"
 
 namespace formulon::eval {
@@ -18,10 +17,6 @@ using testing::Sounds;
 // with 20-digit decimals: compared to 12 digits.
 bool nearly(double actual, double expected) {
   return std::fabs(actual - expected) <= 1e-12 * std::fabs(expected);
-}
-
-bool lnGammaAvailable(App& app) {
-  return bignum::lnGamma(app.big, 6) != 0;
 }
 
 struct FactorialCase {
@@ -48,10 +43,6 @@ TEST(Factorial, ExactProductOfWholeNumberLiterals) {
 }
 
 TEST(Factorial, GammaPathForFractionsOperandsAndLargeLiterals) {
-  {
-    EvalFixture probe;
-    if (!lnGammaAvailable(probe.app())) GTEST_SKIP() << "lnGamma is not built yet";
-  }
   const FactorialCase cases[] = {
       {"5.0!", 120, EmptyValue, {}},
       {"(5)!", 120, EmptyValue, {}},
