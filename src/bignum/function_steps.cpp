@@ -51,9 +51,17 @@ double leadingValue(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-double evaluatedValue(BigContext& context, const Text& number) {
+double formulaValue(BigContext& context, const Text& formula) {
   if (!context.hooks.floatOfText) return 0;
-  return context.hooks.floatOfText("x=" + number);
+  bool interrupted = context.isInterrupted();
+  context.clearInterrupted();
+  double value = context.hooks.floatOfText(formula);
+  if (interrupted) *context.interrupted = 1;
+  return value;
+}
+
+double evaluatedValue(BigContext& context, const Text& number) {
+  return formulaValue(context, "x=" + number);
 }
 
 bool memoryShort(BigContext& context) {

@@ -48,6 +48,10 @@ int charPosition(std::string_view text, char c);
 
 // The value of the number at the start of a clean number text, read as a plain number.
 double leadingValue(std::string_view text);
+// The 64-bit value of a formula text from the evaluator. The evaluator gives up at once while the
+// interrupted flag is set, so the flag is held back during the call and given back after it: a
+// start value stays right after an F1 press, which the caller notices at its own next test.
+double formulaValue(BigContext& context, const Text& formula);
 // The 64-bit value of a number text as the formula evaluator reads "x=" followed by it.
 double evaluatedValue(BigContext& context, const Text& number);
 

@@ -331,7 +331,7 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   x = firstChars(x + zeros(precision), precision);
   bool negativeArgument = !x.empty() && x[0] == '-';
   if (!reduceToArcTangent(context, kind, x, result, precision)) return;
-  double start = context.hooks.floatOfText ? context.hooks.floatOfText("at" + x) : 0;
+  double start = formulaValue(context, "at" + x);
   bool complement = std::fabs(start) > 85;
   if (complement) {
     start = 90 - start;

@@ -78,6 +78,13 @@ TEST_F(LnExpTest, ExponentialTable) {
   }
 }
 
+TEST_F(LnExpTest, F1DoesNotStopThemNorSpoilTheirStartValues) {
+  test.app.state.interrupted = 1;
+  EXPECT_EQ(ln("2"), ".693147180559945");
+  EXPECT_EQ(exp("1"), "2.718281828459045235");
+  EXPECT_EQ(test.app.state.interrupted, 1);
+}
+
 TEST_F(LnExpTest, LowMemoryLeavesTheResultAsItWas) {
   setFreeMemory(5999);
   for (auto function : {bigLn, bigExp}) {
