@@ -105,6 +105,20 @@ struct NestedLevel {
   App& app;
 };
 
+// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
+void countReference(App& app) {
+  LineReferences& references = app.references;
+  if (++references.referenceCount <= ProgressInterval) return;
+  references.referenceCount = 0;
+  platform::TextScreen& screen = app.screen();
+  const int row = screen.row();
+  const int column = screen.column();
+  screen::drawRegisterPanel(app);
+  screen::drawSheet(app);
+  screen.locate(row, column);
+  screen.showCursor(true);
+}
+
 // Returns false when the scan was restarted.
 bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
   App& app = ev.app;
@@ -112,6 +126,9 @@ bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
   app.events.f2Enabled = true;
   const LineReferences& references = app.references;
   if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
+    // A restart counts for the progress redraw too, so that a loop that never reaches its end
+    // still keeps the screen current.
+    countReference(app);
     restart(ev);
     return false;
   }
@@ -130,20 +147,6 @@ void loopLimitNotice(Evaluation& ev) {
   ev.flow = Flow::EndAfterStep;
   app.sound().play("L8N50");
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
-}
-
-// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
-void countReference(App& app) {
-  LineReferences& references = app.references;
-  if (++references.referenceCount <= ProgressInterval) return;
-  references.referenceCount = 0;
-  platform::TextScreen& screen = app.screen();
-  const int row = screen.row();
-  const int column = screen.column();
-  screen::drawRegisterPanel(app);
-  screen::drawSheet(app);
-  screen.locate(row, column);
-  screen.showCursor(true);
 }
 
 enum class Terminator { EndOfText, InPlace, Consumed, LineNumber, Jump };

@@ -360,6 +360,19 @@ TEST(Progress, EveryThousandReferencesRedrawAndRestoreTheCursor) {
   EXPECT_EQ(screen.column(), 60);
 }
 
+TEST(Progress, ALoopThatRestartsItselfKeepsTheScreenCurrent) {
+  SheetFixture s;
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "(-5(x<2500))");
+  s.app().registers.regX = 0;
+  platform::TextScreen& screen = s.test.screen();
+  screen.putChar(0, 2, 2, 'Z', 0x07);  // a stale cell in the sheet area
+  s.enter(5);
+  EXPECT_EQ(s.app().registers.regX, 2500);
+  EXPECT_NE(screen.cell(0, 2, 2).ch, 'Z');
+}
+
 TEST(Events, F1EndsARunningLoopAtItsNextLineReference) {
   SheetFixture s;
   s.line(5,
