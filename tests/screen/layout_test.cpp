@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "screen_rows.h"
@@ -39,6 +41,11 @@ struct StatusCase {
   std::string expected;  // from column 1; the rest of the row keeps the x's it was filled with
   bool endTone;
 };
+
+// Test names stay stable: a case prints as its name, not as its bytes.
+void PrintTo(const StatusCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const StatusCase StatusCases[] = {
     {"full", [](ProgramState&) {}, 25,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 
@@ -51,6 +53,11 @@ struct KeyCase {
   const char* exitKey;
   int resultColumn;
 };
+
+// Test names stay stable: a case prints as its name, not as its bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const auto plain = [](ProgramState&) {};
 const auto overwrite = [](ProgramState& s) { s.overwriteMode = 1; };

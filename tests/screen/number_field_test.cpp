@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -26,6 +28,11 @@ struct FieldCase {
   double x;
   const char* field;
 };
+
+// Test names stay stable: a case prints as its name, not as its bytes.
+void PrintTo(const FieldCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const FieldCase FieldCases[] = {
     {"t14_12_5", T14, 12.5, " 12.5000000000 "},
