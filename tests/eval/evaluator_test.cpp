@@ -26,7 +26,7 @@ struct ValueCase {
 };
 
 void PrintTo(const ValueCase& c, std::ostream* out) {
-  *out << c.formula;
+  *out << c.name;  // a formula's bytes would break the test listing
 }
 
 // Fixtures of every case: x = 4, y = 30, z = 2, V = 2, M = 2, A = 3, all other registers empty.

@@ -35,7 +35,7 @@ struct ReferenceCase {
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* out) {
-  *out << c.formula;
+  *out << c.name;  // a formula's bytes would break the test listing
 }
 
 // Evaluated on line 1 with x = 4, f = 1, over the sheet below.

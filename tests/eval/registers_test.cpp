@@ -20,7 +20,7 @@ struct RegisterCase {
 };
 
 void PrintTo(const RegisterCase& c, std::ostream* out) {
-  *out << c.formula;
+  *out << c.name;  // a formula's bytes would break the test listing
 }
 
 // Fixtures: x = 4, y = 30, the bank empty.
@@ -130,7 +130,7 @@ struct ShowCase {
 };
 
 void PrintTo(const ShowCase& c, std::ostream* out) {
-  *out << c.formula;
+  *out << c.name;  // a formula's bytes would break the test listing
 }
 
 class ShowCommand : public ::testing::TestWithParam<ShowCase> {};

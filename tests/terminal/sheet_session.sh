@@ -34,11 +34,18 @@ tmux_ set -s escape-time 10
 
 wait_for "F10=Exit"
 wait_for " Line 1  Col 1"
+# Each editing visit starts by dropping keys typed ahead, so every line waits for the editor to be
+# back on the next line before it is typed.
 tmux_ send-keys -t session -l "'first line"
+wait_for " Line 1  Col 12"
 tmux_ send-keys -t session Enter
+wait_for " Line 2  Col 1"
 tmux_ send-keys -t session -l "'second"
+wait_for " Line 2  Col 8"
 tmux_ send-keys -t session Enter
+wait_for " Line 3  Col 1"
 tmux_ send-keys -t session -l "'third"
+wait_for " Line 3  Col 7"
 tmux_ send-keys -t session Up
 wait_for " Line 2  Col 7"
 
