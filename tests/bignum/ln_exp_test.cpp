@@ -117,6 +117,16 @@ TEST_F(LnExpTest, LowMemoryLeavesTheResultAsItWas) {
   EXPECT_TRUE(caches().ln10Text.empty());
 }
 
+// The reduction's ln 10 is a nested call with a memory check of its own.
+TEST_F(LnExpTest, MemoryShortOnlyForTheReductionLeavesTheResultAsItWas) {
+  int checks = 0;
+  context().hooks.checkMemory = [&checks] { return ++checks == 1 ? 7000.0 : 100.0; };
+  Text value = "1000";
+  Text result = "kept";
+  bigExp(context(), value, result);
+  EXPECT_EQ(result, "kept");
+}
+
 TEST_F(LnExpTest, ExactlySixThousandBytesIsEnough) {
   setFreeMemory(6000);
   EXPECT_EQ(ln("2"), ".693147180559945");
