@@ -144,7 +144,9 @@ int runPlay(const CommandLine& options) {
   try {
     status = reportSave(app, startUp(app, options.workFile));
   } catch (const platform::InputEnded&) {
-    status = 0;  // the end of the script
+    // The end of the script ends the program without saving; but when it comes at the message of
+    // an exit that could not save, the sheet is rescued as after any failed exit.
+    status = app.exitRequested ? reportSave(app, saveAtEnd(app)) : 0;
   }
   outputs.writeScreens(headless.screen);
   return status;

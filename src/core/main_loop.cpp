@@ -334,6 +334,7 @@ ExitOutcome finishSave(App& app, bool saved) {
 // F10 and Ctrl+C: page 2 is shown (and written, so that a disk-error message is seen), then the
 // working file is saved.
 ExitOutcome exitProgram(App& app) {
+  app.exitRequested = true;
   app.screen().setActivePage(2);
   app.screen().setVisiblePage(2);
   return finishSave(app, workfile::saveWorkingFile(app));
