@@ -51,18 +51,17 @@ void keepInBounds(ProgramState& state) {
   if (state.currentLine > state.lastLine) state.lastLine = state.currentLine;
 }
 
+void placeAtBottom(ProgramState& state) {
+  assignField(state.topLine, state.currentLine - state.viewSpan + 2);
+  state.bottomLine = state.currentLine;
+}
+
 namespace {
 
 // The current line stays on its screen row; bottomLine is set so that the next pass does not
 // scroll once more.
 void keepScreenRow(ProgramState& state) {
   assignField(state.topLine, state.currentLine - state.editRow + 2);
-  state.bottomLine = state.currentLine;
-}
-
-// The current line with two more lines of the normal view below it.
-void placeAtBottom(ProgramState& state) {
-  assignField(state.topLine, state.currentLine - state.viewSpan + 2);
   state.bottomLine = state.currentLine;
 }
 
@@ -342,7 +341,9 @@ ExitOutcome exitProgram(App& app) {
 
 }  // namespace
 
-bool carryOutCommand(App& app) { return carryOut(app) == Flow::Exit; }
+bool carryOutCommand(App& app) {
+  return carryOut(app) == Flow::Exit;
+}
 
 ExitOutcome saveAtEnd(App& app) {
   return finishSave(app, workfile::writeWorkingFile(app, app.state.workFilePath));

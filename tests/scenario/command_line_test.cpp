@@ -46,6 +46,7 @@ TEST(CommandLine, BadOptionsStopBeforeTheWorkingFileIsTouched) {
       "--bogus",
       "--keys",
       "--keys missing.keys",
+      "--keys .",  // a directory opens, but cannot be read
       "--keys bad.keys",
       "--keys good.keys --screen /nonexistent/dir/s.txt",
       "A.FML B.FML",
