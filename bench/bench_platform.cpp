@@ -60,7 +60,8 @@ void drawWorkPage(TextScreen& screen) {
   screen.showCursor(true);
 }
 
-// Typing one character: the editor writes it in the sheet row and the cursor moves on.
+// Typing one character: the editor writes it in the sheet row, the cursor moves on and the
+// status line shows the new column in its own colours.
 void TypeOneCharacter(benchmark::State& state) {
   TextScreen screen;
   drawWorkPage(screen);
@@ -72,6 +73,7 @@ void TypeOneCharacter(benchmark::State& state) {
   std::uint8_t ch = 'a';
   for (auto _ : state) {
     screen.putChar(0, 12, column, ch, attr(0, 11));
+    screen.putText(0, 25, 15, std::to_string(column - 1) + " ", attr(14, 5));
     screen.locate(12, column + 1);
     column = column >= 50 ? 10 : column + 1;
     ch = ch == 'z' ? 'a' : static_cast<std::uint8_t>(ch + 1);

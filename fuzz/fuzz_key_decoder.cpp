@@ -1,6 +1,8 @@
 // Feeds arbitrary terminal bytes to the key decoder, split into reads at points the input
 // chooses, with escape timeouts in between. The decoder must never crash, never leave a
-// sequence open after a timeout, and never yield more keys than bytes.
+// sequence open after a timeout, and never yield more keys than it has been given bytes (a read
+// may yield more than its own bytes: the start of a paste's end marker, held back until it turns
+// out to be text, comes out with the next read).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<DecodedInput> out;
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
     std::string_view read = bytes.substr(at, chunk);
-    std::size_t before = out.size();
     decoder.feed(read, out);
-    // Up to two pending Escs (Esc Esc may prefix Alt) may come out with the next byte.
-    if (out.size() - before > read.size() + 2) std::abort();
+    if (out.size() > at + read.size()) std::abort();
     if (timeouts) {
       decoder.timeout(out);
       if (decoder.waiting()) std::abort();

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,29 +29,32 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-// Passes every sound cue on and writes it as one line to the --sounds file as it happens.
+// Passes every sound cue on to the device, when there is one, and writes it as one line to the
+// --sounds file, when there is one, as it happens. Nothing is kept in memory: a loop that sounds
+// on every pass may run for hours.
 class SoundLog : public platform::Sound {
  public:
-  SoundLog(platform::Sound& inner, std::FILE* out) : inner_(inner), out_(out) {}
+  SoundLog(platform::Sound* device, std::FILE* out) : device_(device), out_(out) {}
   void beep() override {
-    inner_.beep();
+    if (device_ != nullptr) device_->beep();
     line("beep");
   }
   void tone(int hz, double ticks) override {
-    inner_.tone(hz, ticks);
+    if (device_ != nullptr) device_->tone(hz, ticks);
     line(platform::toneLogLine(hz, ticks));
   }
   void play(std::string_view macro) override {
-    inner_.play(macro);
+    if (device_ != nullptr) device_->play(macro);
     line("play " + std::string(macro));
   }
 
  private:
   void line(const std::string& text) {
+    if (out_ == nullptr) return;
     std::fprintf(out_, "%s\n", text.c_str());
     std::fflush(out_);
   }
-  platform::Sound& inner_;
+  platform::Sound* device_;
   std::FILE* out_;
 };
 
@@ -83,9 +85,9 @@ struct Outputs {
     }
     return error.empty();
   }
-  platform::Sound& sound(platform::Sound& inner) {
-    if (!sounds) return inner;
-    soundLog.emplace(inner, sounds.get());
+  // The sound of the run: the device (none in play mode) with the --sounds file.
+  platform::Sound& sound(platform::Sound* device) {
+    soundLog.emplace(device, sounds.get());
     return *soundLog;
   }
   void writeScreens(const platform::TextScreen& page) {
@@ -94,13 +96,16 @@ struct Outputs {
   }
 };
 
+// False when the file cannot be opened or read (a directory opens, but gives a read error).
 bool readWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
   if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  content = bytes.str();
-  return !in.bad();
+  char block[4096];
+  content.clear();
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in.get())) > 0;) {
+    content.append(block, got);
+  }
+  return std::ferror(in.get()) == 0;
 }
 
 // The message on standard error when the working file could not be saved at the end.
@@ -131,14 +136,17 @@ int runPlay(const CommandLine& options) {
   if (!outputs.open(options, error)) return fail(ExitUsage, error);
   platform::HeadlessPlatform headless;
   headless.keyboard.append(keys);
-  platform::Platform platform{headless.screen, headless.keyboard, outputs.sound(headless.sound),
+  // The headless sound would keep every cue in memory; play mode has no sound device.
+  platform::Platform platform{headless.screen, headless.keyboard, outputs.sound(nullptr),
                               headless.clock};
   App app(platform);
   int status = 0;
   try {
     status = reportSave(app, startUp(app, options.workFile));
   } catch (const platform::InputEnded&) {
-    status = 0;  // the end of the script
+    // The end of the script ends the program without saving; but when it comes at the message of
+    // an exit that could not save, the sheet is rescued as after any failed exit.
+    status = app.exitRequested ? reportSave(app, saveAtEnd(app)) : 0;
   }
   outputs.writeScreens(headless.screen);
   return status;
@@ -152,7 +160,7 @@ int runTerminal(const CommandLine& options) {
   platform::TerminalPlatform terminal(platform::TerminalOptions{options.quiet});
   if (!terminal.start(error)) return fail(ExitSaveFailed, error);
   platform::Platform& base = terminal.platform();
-  platform::Platform platform{base.screen, base.keyboard, outputs.sound(base.sound), base.clock};
+  platform::Platform platform{base.screen, base.keyboard, outputs.sound(&base.sound), base.clock};
   App app(platform);
   // The terminal ends the process after the hook; a failure is told once the terminal is back.
   terminal.setSaveHook([&app, &terminal] {

@@ -3,20 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/main_loop.h"
+#include "platform/platform.h"
 #include "screen/line_editor.h"
 #include "screen/shortcuts.h"
 
 namespace formulon {
 
 namespace {
-
-// Key codes the prompt's editor hands back (extended keys arrive as their scan code).
-constexpr char EnterCode = 13;
-constexpr char EscapeCode = 27;
-constexpr char UpCode = 72;
-constexpr char DownCode = 80;
-constexpr char PgUpCode = 73;
-constexpr char PgDnCode = 81;
 
 constexpr int PromptRow = 25;
 constexpr int PromptEditColumn = 7;
@@ -40,12 +34,6 @@ std::size_t foldedPosition(std::string_view haystack, std::string_view needle) {
   return 0;
 }
 
-// Shows the current line with two more lines of the normal view below it.
-void placeAtBottom(ProgramState& state) {
-  state.topLine = static_cast<std::int16_t>(state.currentLine - state.viewSpan + 2);
-  state.bottomLine = state.currentLine;
-}
-
 }  // namespace
 
 void findPrompt(App& app) {
@@ -59,24 +47,25 @@ void findPrompt(App& app) {
     screen::editLine(app, PromptRow, PromptEditColumn, PromptEditWidth, state.findText, key);
     state.cursorColumn = savedColumn;
     if (app.exitRequested) return;
-    const char code = key.empty() ? '\0' : key[0];
+    // Extended keys come back as their scan code.
+    const auto code = key.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(key[0]);
     switch (code) {
-      case EnterCode:
+      case platform::keycode::Enter:
         findNext(app);
         return;
-      case EscapeCode:
+      case platform::keycode::Escape:
         return;
-      case UpCode:
+      case platform::scan::Up:
         if (!state.findText.empty()) {
           state.findPrevious = state.findText;
           state.findText.clear();
         }
         break;
-      case DownCode:
+      case platform::scan::Down:
         state.findText = state.findPrevious;
         break;
-      case PgUpCode:
-      case PgDnCode:
+      case platform::scan::PgUp:
+      case platform::scan::PgDn:
         state.findText.clear();
         break;
       default:

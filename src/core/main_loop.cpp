@@ -51,18 +51,17 @@ void keepInBounds(ProgramState& state) {
   if (state.currentLine > state.lastLine) state.lastLine = state.currentLine;
 }
 
+void placeAtBottom(ProgramState& state) {
+  assignField(state.topLine, state.currentLine - state.viewSpan + 2);
+  state.bottomLine = state.currentLine;
+}
+
 namespace {
 
 // The current line stays on its screen row; bottomLine is set so that the next pass does not
 // scroll once more.
 void keepScreenRow(ProgramState& state) {
   assignField(state.topLine, state.currentLine - state.editRow + 2);
-  state.bottomLine = state.currentLine;
-}
-
-// The current line with two more lines of the normal view below it.
-void placeAtBottom(ProgramState& state) {
-  assignField(state.topLine, state.currentLine - state.viewSpan + 2);
   state.bottomLine = state.currentLine;
 }
 
@@ -335,6 +334,7 @@ ExitOutcome finishSave(App& app, bool saved) {
 // F10 and Ctrl+C: page 2 is shown (and written, so that a disk-error message is seen), then the
 // working file is saved.
 ExitOutcome exitProgram(App& app) {
+  app.exitRequested = true;
   app.screen().setActivePage(2);
   app.screen().setVisiblePage(2);
   return finishSave(app, workfile::saveWorkingFile(app));
@@ -342,7 +342,9 @@ ExitOutcome exitProgram(App& app) {
 
 }  // namespace
 
-bool carryOutCommand(App& app) { return carryOut(app) == Flow::Exit; }
+bool carryOutCommand(App& app) {
+  return carryOut(app) == Flow::Exit;
+}
 
 ExitOutcome saveAtEnd(App& app) {
   return finishSave(app, workfile::writeWorkingFile(app, app.state.workFilePath));

@@ -20,6 +20,9 @@ ExitOutcome mainLoop(App& app);
 // Steps 1-6 of a pass: at most one scroll step, then currentLine kept within 0..2000, topLine at
 // 0 or more, and the sheet lengthened to reach the current line.
 void keepInBounds(ProgramState& state);
+// Bottom placement: the current line with two more lines of the normal view below it; bottomLine
+// is set so that the next pass does not scroll once more.
+void placeAtBottom(ProgramState& state);
 // Carries out the command that lastKey names (an empty lastKey counts as Enter; a character not
 // in the table does nothing). Returns true for the exit command, which is left to the caller.
 bool carryOutCommand(App& app);

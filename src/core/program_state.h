@@ -120,8 +120,8 @@ struct App {
   Shortcuts shortcuts;
   bignum::BigContext big;
   std::mt19937_64 random{0};
-  // Ctrl+C in the line editor asks to save and end, wherever the editor runs (the sheet or the
-  // Find prompt); the main loop then carries out the exit command.
+  // The exit is under way: Ctrl+C in the line editor asks for it wherever the editor runs (the
+  // sheet or the Find prompt), and the main loop then carries out the exit command, as for F10.
   bool exitRequested = false;
 
   platform::TextScreen& screen() { return platform.screen; }

@@ -67,11 +67,13 @@ void appendBaseDigits(Text& out, double a, int base) {
   }
   if (a <= 0) return;
   out += '.';
-  for (int i = 0; i < 50 && a >= 1e-13; ++i) {
+  // The stop is tested after each digit, so a remainder already below 1e-13 still gives one.
+  for (int i = 0; i < 50; ++i) {
     a *= base;
     const double digit = std::floor(a);
     a -= digit;
     out += HexDigits[static_cast<int>(digit)];
+    if (a < 1e-13) break;
   }
 }
 

@@ -189,8 +189,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<DecodedInput>& out) {
       escapeDoubled_ = false;
       break;
     case 0x00:
-      emit(out, Key::extended(3));
-      break;  // Ctrl+@, the NUL key
+      emit(out, Key::extended(scan::Nul));
+      break;  // Ctrl+@
     case 0x7F:
     case 0x08:
       emit(out, Key::plain(keycode::Backspace));
@@ -260,6 +260,8 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<DecodedInput>& out) {
     emit(out, altKeyOf(byte));  // Alt with punctuation has no code
   } else if (byte >= 0x80) {
     startUtf8(byte, true, out);
+  } else if (byte == 0x7F || byte == 0x08) {
+    emit(out, Key::extended(scan::AltBackspace));
   } else {
     // Esc before a control key was the Esc key itself.
     emit(out, Key::plain(keycode::Escape));
@@ -371,7 +373,7 @@ void KeyDecoder::finishSequence(std::uint8_t final, std::vector<DecodedInput>& o
       codePointKey(static_cast<char32_t>(code), parameter(1, 1), out);
       return;
     case 'Z':
-      if (!alt_) emit(out, Key::extended(15));  // Shift+Tab
+      if (!alt_) emit(out, Key::extended(scan::ShiftTab));
       return;
     default:
       break;
@@ -429,11 +431,13 @@ void KeyDecoder::codePointKey(char32_t codePoint, int modifier, std::vector<Deco
       return;
     case '\t':
       if (modifiers.alt || modifiers.ctrl) return;
-      emit(out, modifiers.shift ? Key::extended(15) : Key::plain(keycode::Tab));
+      emit(out, modifiers.shift ? Key::extended(scan::ShiftTab) : Key::plain(keycode::Tab));
       return;
     case 0x7F:
     case 0x08:
-      if (!modifiers.alt) emit(out, Key::plain(modifiers.ctrl ? 127 : keycode::Backspace));
+      emit(out, modifiers.alt    ? Key::extended(scan::AltBackspace)
+                : modifiers.ctrl ? Key::plain(127)
+                                 : Key::plain(keycode::Backspace));
       return;
     case 0x1B:
       if (!modifiers.alt) emit(out, Key::plain(keycode::Escape));

@@ -73,7 +73,7 @@ std::optional<Key> ctrlKeyOf(std::uint8_t ascii) {
     case '@':
     case '2':
     case ' ':
-      return Key::extended(3);  // the NUL key
+      return Key::extended(scan::Nul);
     case '[':
       return Key::plain(27);
     case '\\':

@@ -99,6 +99,8 @@ void appendColour(std::string& out, ColourDepth depth, int ega, bool background)
       break;
     case ColourDepth::Basic16: {
       unsigned ansi = Nearest16[static_cast<std::size_t>(ega)];
+      // The Linux console shows 90..97 by turning bold on, and 30..37 leave it on.
+      if (!background && (ansi & 8) == 0) out += "22;";
       unsigned base = (ansi & 8) ? (background ? 100u : 90u) : (background ? 40u : 30u);
       appendNumber(out, base + (ansi & 7));
       break;
@@ -154,15 +156,25 @@ int cursorStyleOf(const TextScreen& screen) {
 // A short run of unchanged cells is cheaper to write again than to jump over.
 constexpr int GapLimit = 4;
 
-void drawChangedCells(
-    const std::array<TerminalView::ShownCell, TextScreen::Rows * TextScreen::Columns>& wanted,
-    bool everything, ColourDepth depth, TerminalView& view, std::string& out) {
+// A frame this small reaches the terminal in one piece and is drawn with the cursor left on; a
+// larger one hides the cursor while it is drawn, so that the cursor is not seen running over
+// the screen.
+constexpr std::size_t SmallFrameBytes = 128;
+
+using Cells = std::array<TerminalView::ShownCell, TextScreen::Rows * TextScreen::Columns>;
+
+// Draws, in reading order, the cells of wanted that pass the filter and that the terminal does
+// not show yet (every one of them when everything is set).
+template <typename Filter>
+void drawChangedCells(const Cells& wanted, bool everything, ColourDepth depth, TerminalView& view,
+                      std::string& out, Filter passes) {
   for (int row = 1; row <= TextScreen::Rows; ++row) {
     int base = (row - 1) * TextScreen::Columns;
     for (int column = 1; column <= TextScreen::Columns; ++column) {
       int index = base + column - 1;
       const TerminalView::ShownCell& cell = wanted[static_cast<std::size_t>(index)];
       if (!everything && sameCell(cell, view.cells[static_cast<std::size_t>(index)])) continue;
+      if (!passes(cell)) continue;
       if (view.row == row && view.column < column && column - view.column <= GapLimit) {
         bool gapInColours = true;
         for (int c = view.column; c < column; ++c) {
@@ -200,7 +212,7 @@ std::uint32_t egaRgb(int egaColour) {
 
 void renderFrame(const TextScreen& screen, ColourDepth depth, TerminalView& view,
                  std::string& out) {
-  std::array<TerminalView::ShownCell, TextScreen::Rows * TextScreen::Columns> wanted;
+  Cells wanted;
   const TextScreen::Page& page = screen.page(screen.visiblePage());
   for (std::size_t i = 0; i < page.size(); ++i) {
     wanted[i] = TerminalView::ShownCell{
@@ -218,7 +230,18 @@ void renderFrame(const TextScreen& screen, ColourDepth depth, TerminalView& view
     view.valid = true;
     view.border = screen.border();
   }
-  drawChangedCells(wanted, everything, depth, view, frame);
+  if (!everything) {
+    // The changed cells in the colours already set go first. When the same cells change frame
+    // after frame in two colours (a typed character and the column number of the status line),
+    // each frame then begins in the colours the last one ended in and changes colour only once.
+    const int foreground = view.foreground, background = view.background;
+    drawChangedCells(wanted, false, depth, view, frame,
+                     [foreground, background](const TerminalView::ShownCell& cell) {
+                       return cell.foreground == foreground && cell.background == background;
+                     });
+  }
+  drawChangedCells(wanted, everything, depth, view, frame,
+                   [](const TerminalView::ShownCell&) { return true; });
 
   bool visible = screen.cursorVisible();
   std::string cursor;
@@ -234,12 +257,11 @@ void renderFrame(const TextScreen& screen, ColourDepth depth, TerminalView& view
       view.cursorStyle = style;
     }
   }
-  bool shownBefore = view.cursorShown == 1;
-  if (!frame.empty() && view.cursorShown != 0) out += "\x1b[?25l";
+  const bool hideFirst = view.cursorShown != 0 && (!visible || frame.size() > SmallFrameBytes);
+  if (hideFirst) out += "\x1b[?25l";
   out += frame;
   out += cursor;
-  if (visible && (!shownBefore || !frame.empty())) out += "\x1b[?25h";
-  if (!visible && view.cursorShown != 0 && frame.empty()) out += "\x1b[?25l";
+  if (visible && (hideFirst || view.cursorShown != 1)) out += "\x1b[?25h";
   view.cursorShown = visible ? 1 : 0;
 }
 

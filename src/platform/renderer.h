@@ -43,7 +43,8 @@ struct TerminalView {
 // Appends to out the bytes that make the terminal show the visible page of screen, its cursor
 // and its colours through the palette registers, and updates view to match. Nothing is appended
 // when the terminal already shows it all. Every byte of the page goes out as its glyph, so no
-// control byte of a text reaches the terminal; changed cells are drawn with the cursor hidden.
+// control byte of a text reaches the terminal; a frame of more than a few cells is drawn with the
+// cursor hidden.
 void renderFrame(const TextScreen& screen, ColourDepth depth, TerminalView& view, std::string& out);
 
 // The notice shown instead of the screen while the terminal is smaller than 80 x 25.

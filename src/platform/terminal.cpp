@@ -456,10 +456,12 @@ void TerminalPlatform::Impl::pollIfDue() {
   presentIfDue();
 }
 
+// Also while a key waits untaken the terminal is read and drawn now and then: a calculation that
+// polls without taking that key must still show its progress.
 std::optional<Key> TerminalPlatform::Impl::peekKey() {
   if (!started_ || ending_) return std::nullopt;
   service();
-  if (keys_.empty()) pollIfDue();
+  pollIfDue();
   if (keys_.empty()) return std::nullopt;
   return keys_.front();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "screen/colours.h"
+#include "screen/draw.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
 
@@ -172,11 +173,9 @@ Text entryRow(App& app, int k) {
 }
 
 void drawEntries(App& app, const Window& w) {
-  platform::TextScreen& screen = app.screen();
   for (int r = 0; r < w.listRows; ++r) {
     const int k = w.first + r;
-    screen.locate(r + 2, w.boxLeft);
-    screen.print(k <= w.last ? entryRow(app, k) : Text(InteriorWidth, ' '));
+    printAt(app, r + 2, w.boxLeft, k <= w.last ? entryRow(app, k) : Text(InteriorWidth, ' '));
   }
 }
 
@@ -184,8 +183,7 @@ void drawEntries(App& app, const Window& w) {
 void drawHighlight(App& app, const Window& w) {
   platform::TextScreen& screen = app.screen();
   screen.setColour(Yellow, Magenta);
-  screen.locate(w.sel + 2, w.boxLeft);
-  screen.print(entryRow(app, w.highlighted()));
+  printAt(app, w.sel + 2, w.boxLeft, entryRow(app, w.highlighted()));
   screen.setColour(Yellow, Green);
 }
 
@@ -206,8 +204,7 @@ platform::Key nextKey(App& app) {
 void preview(App& app, const Window& w, int cursorRow, int cursorColumn) {
   platform::TextScreen& screen = app.screen();
   screen.setColour(Black, Cyan);
-  screen.locate(w.sel + 2, w.boxLeft);
-  screen.print(fitted(app.shortcuts.shortcutInsert, InteriorWidth));
+  printAt(app, w.sel + 2, w.boxLeft, fitted(app.shortcuts.shortcutInsert, InteriorWidth));
   restoreCursor(app, cursorRow, cursorColumn);
   nextKey(app);
   screen.setColour(Yellow, Green);
@@ -295,23 +292,18 @@ Text shortcutLabel(App& app, int k) {
 }
 
 void drawBox(App& app, int top, int bottom, int left, int right) {
-  platform::TextScreen& screen = app.screen();
   const std::size_t run = right - left - 1 > 0 ? static_cast<std::size_t>(right - left - 1) : 0;
   const auto edge = [&](int row, char leftCorner, char rightCorner) {
     Text line(1, leftCorner);
     line.append(run, '\xC4');  // ─
     line.push_back(rightCorner);
-    screen.locate(row, left);
-    screen.print(line);
+    printAt(app, row, left, line);
   };
   edge(top - 1, '\xDA', '\xBF');  // ┌ ┐
   Text side(1, '\xB3');           // │
   side.append(run, ' ');
   side.push_back('\xB3');
-  for (int row = top; row <= bottom; ++row) {
-    screen.locate(row, left);
-    screen.print(side);
-  }
+  for (int row = top; row <= bottom; ++row) printAt(app, row, left, side);
   edge(bottom + 1, '\xC0', '\xD9');  // └ ┘
 }
 

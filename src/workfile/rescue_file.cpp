@@ -1,5 +1,8 @@
 #include "workfile/rescue_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -57,9 +60,9 @@ std::string writeRescueFile(const App& app) {
   if (directory.empty()) return {};
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
-    fs::create_directories(directory, error);
-    if (error) return {};
-    fs::permissions(directory, fs::perms::owner_all, error);
+    // The parents as usual; the folder itself private from the moment it exists.
+    fs::create_directories(fs::path(directory).parent_path(), error);
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return {};
   }
   const std::string path = freeRescueName(directory, app.state.workFilePath).string();
   return writeWorkingFile(app, path) ? path : std::string();

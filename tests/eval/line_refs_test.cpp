@@ -116,6 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"LabelWithStoreInAt", "$far;x)", 5, 1},
         ReferenceCase{"LabelOfLines2To11IsALineFunction", "$loop 5", 5 + 10 * EmptyValue, 5},
         ReferenceCase{"LabelEndsAtPlus", "$far+1", 2, 1},
+        ReferenceCase{"LabelEndsAtMinus", "$far-3", -2, 1},
+        ReferenceCase{"LabelEndsAtSlash", "$far/2", 0.5, 1},
+        // Each reference leaves its value in @, so line 20 counts up: 1*2 + 2*3 + 3*4.
+        ReferenceCase{"LabelEndsAtClosingBrackets", "[$far]2+{$far}3+($far)4", 20, 1},
+        ReferenceCase{"LabelEndsAtStore", "$far>B", 1, 1},
+        ReferenceCase{"LabelEndsAtPower", "$far^2", 1, 1},
+        ReferenceCase{"LabelEndsAtPound",
+                      "$far\x9C"
+                      "5",
+                      7, 1},
+        ReferenceCase{"OpeningBracketAfterTheNameEndsIt", "$far(2)", 2, 1},
         ReferenceCase{"LabelEndsAtStar", "$far*3", 3, 1},
         ReferenceCase{"LabelEndsAtBar", "$far|-3", 3, 1},
         ReferenceCase{"LabelEndsAtQuote", "$far\"3", 3, 1},

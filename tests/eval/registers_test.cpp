@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{"Octal", "256?o", "256?o'=  400", 256},
                       ShowCase{"BinaryWithFraction", "12.75?b", "12.75?b'=  1100.11", 12.75},
                       ShowCase{"BelowTheSmallestDigitOnlyTheSign", ".01?b", ".01?b'=  ", 0.01},
+                      // The fraction below 1e-13 still gives its first digit before the stop.
+                      ShowCase{"TinyFractionGivesOneDigit", "1.0000000000000009?h",
+                               "1.0000000000000009?h'=  1.0", 1.0000000000000009},
                       ShowCase{"EmptyValueOnlyTheSign", "?h", "?h'=  ", 0},
                       ShowCase{"Sexagesimal", "1.36753333?g",
                                "1.36753333?g'=  1\xF8"

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "eval/eval_fixture.h"
+#include "eval/formula_sheet.h"
 
 namespace formulon::eval {
 namespace {
 
 using testing::EvalFixture;
+using testing::fillFormulaSheet;
+using testing::leftSound;
 
 std::string repeat(const std::string& piece, int count) {
   std::string out;
@@ -17,35 +20,8 @@ std::string repeat(const std::string& piece, int count) {
   return out;
 }
 
-// The lines the random formulas may reach; each refers only to lines above it, so no formula
-// can start a loop, and none grows the sheet (lastLine is at the end) or shows a value.
-void fillSheet(App& app) {
-  auto& text = app.sheet.lineText;
-  text[1] = "ff+1";
-  text[2] =
-      "u(f)+\x9C"
-      "2";
-  text[3] = "w2*x";
-  text[4] = "j1+y:lbl";
-  text[6] = "@*2:fn";
-  text[12] = "(x+1)>x 0";
-  text[20] =
-      "\x9C"
-      "13+$fn 3";
-  app.state.lastLine = LastLineIndex;
-}
-
-void expectAllFinite(EvalFixture& f, double result, const std::string& formula) {
-  const Registers& r = f.app().registers;
-  EXPECT_TRUE(std::isfinite(result)) << formula;
-  EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y)) << formula;
-  EXPECT_TRUE(std::isfinite(r.regZ) && std::isfinite(r.regF)) << formula;
-  for (double v : r.upperRegs) EXPECT_TRUE(std::isfinite(v)) << formula;
-  for (int i = 0; i < 40; ++i) {
-    EXPECT_TRUE(std::isfinite(f.app().sheet.lineValue[static_cast<std::size_t>(i)])) << formula;
-    EXPECT_LE(f.app().sheet.lineText[static_cast<std::size_t>(i)].size(), LineCapacity);
-  }
-  EXPECT_EQ(f.app().references.nestingDepth, 0) << formula;
+void expectLeftSound(EvalFixture& f, double result, const std::string& formula) {
+  EXPECT_TRUE(leftSound(f.app(), result, f.x, f.y)) << formula;
 }
 
 TEST(Robustness, HostileTextsStayInsideTheStacks) {
@@ -87,8 +63,8 @@ TEST(Robustness, HostileTextsStayInsideTheStacks) {
   };
   for (const std::string& text : texts) {
     EvalFixture f;
-    fillSheet(f.app());
-    expectAllFinite(f, f.evaluate(text), text);
+    fillFormulaSheet(f.app());
+    expectLeftSound(f, f.evaluate(text), text);
   }
 }
 
@@ -118,11 +94,11 @@ TEST(Robustness, RandomFormulasKeepEveryValueFinite) {
     std::string formula;
     for (int i = length(random); i > 0; --i) formula += alphabet[pick(random)];
     EvalFixture f;
-    fillSheet(f.app());
+    fillFormulaSheet(f.app());
     f.app().state.extMode = static_cast<std::int16_t>(round % 3);
     f.x = 3;
     f.y = -2;
-    expectAllFinite(f, f.evaluate(formula), formula);
+    expectLeftSound(f, f.evaluate(formula), formula);
   }
 }
 

@@ -90,6 +90,7 @@ TEST(KeyDecoder, XtermAndVte) {
           {"\x1b", {k(27)}},
           {"\x1b\x1b", {k(27), k(27)}},
           {"\x1b\r", {k(27), k(13)}},
+          {"\x1b\x7f\x1b\x08", {x(14), x(14)}},  // Alt+Backspace, not Esc and a join of lines
           {"\x1b"
            "f",
            {x(33)}},
@@ -190,7 +191,7 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
           {"\x1b[27u", {k(27)}},
           {"\x1b[13;5u\x1b[106;5u\x1b[97;5u", {k(10), k(10), k(1)}},
           {"\x1b[102;3u\x1b[49;3u\x1b[99;3u", {x(33), x(120), x(46)}},
-          {"\x1b[127;5u", {k(127)}},
+          {"\x1b[127;5u\x1b[127;3u", {k(127), x(14)}},
           {"\x1b[P\x1b[Q\x1b[13~\x1b[S", {x(59), x(60), x(61), x(62)}},
           {"\x1b[9;2u", {x(15)}},
           {"\x1b[13;133u\x1b[97:65;5u", {k(10), k(1)}},  // Num Lock; an alternate key

@@ -175,21 +175,34 @@ TEST(Renderer, AnUnchangedScreenSendsNothing) {
   EXPECT_EQ(out, "");
 }
 
+// Typing as the editor does it: the character goes in at the cursor, the cursor moves on and
+// the status line shows the new column, in its own colours.
 TEST(Renderer, TypingOneCharacterSendsFewBytes) {
   TextScreen screen;
   fillBusyScreen(screen);
-  screen.locate(5, 10);
+  const std::uint8_t text = TextScreen::makeAttribute(0, 7);
+  const std::uint8_t status = TextScreen::makeAttribute(14, 5);
+  std::string statusLine = " Line 4  Col 2";
+  statusLine.resize(80, ' ');
+  screen.putText(0, 25, 1, statusLine, status);
+  screen.locate(5, 2);
   TerminalView view;
+  TerminalModel terminal;
   std::string out;
   renderFrame(screen, ColourDepth::TrueColour, view, out);
-  screen.setColour(0, 7);
-  screen.print("x");  // the cursor moves on with the typed character
-  out.clear();
-  renderFrame(screen, ColourDepth::TrueColour, view, out);
-  EXPECT_LE(out.size(), 64u) << testing::PrintToString(out);
-  EXPECT_NE(out.find('x'), std::string::npos);
-  EXPECT_EQ(out.substr(0, 6), "\x1b[?25l");  // drawn with the cursor hidden
-  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");
+  EXPECT_EQ(out.substr(0, 6), "\x1b[?25l") << "a full repaint is drawn with the cursor hidden";
+  terminal.apply(out);
+  for (int column = 2; column <= 40; ++column) {
+    screen.putChar(0, 5, column, static_cast<std::uint8_t>('a' + column % 26), text);
+    screen.putText(0, 25, 14, std::to_string(column + 1) + " ", status);
+    screen.locate(5, column + 1);
+    out.clear();
+    renderFrame(screen, ColourDepth::TrueColour, view, out);
+    EXPECT_LE(out.size(), 64u) << "column " << column << ": " << testing::PrintToString(out);
+    terminal.apply(out);
+    expectShows(terminal, screen);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(Renderer, PaletteRegistersChooseTheColourAtEachDepth) {
@@ -206,8 +219,8 @@ TEST(Renderer, PaletteRegistersChooseTheColourAtEachDepth) {
       {ColourDepth::Palette256, 3, "\x1b[38;5;37m"},
       {ColourDepth::Palette256, 56, "\x1b[38;5;240m"},  // dark grey is a grey, not a cube colour
       {ColourDepth::Basic16, 57, "\x1b[94m"},
-      {ColourDepth::Basic16, 4, "\x1b[31m"},
-      {ColourDepth::Basic16, 20, "\x1b[33m"},
+      {ColourDepth::Basic16, 4, "\x1b[22;31m"},  // bold off: the Linux console's 9x turned it on
+      {ColourDepth::Basic16, 20, "\x1b[22;33m"},
       {ColourDepth::Basic16, 62, "\x1b[93m"},
   };
   for (const Case& c : cases) {

@@ -32,8 +32,23 @@ std::string contentOf(const std::string& path) {
   return s.str();
 }
 
+// Long work as a calculation does it: the screen changes while the keyboard is polled without
+// taking the key. Halfway through, the text shown changes from "first" to "later"; at the end
+// it becomes "DONE!" (no two of them share a letter in the same place, so each is drawn whole).
+void work(Platform& platform) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed > std::chrono::milliseconds(600)) break;
+    const char* text = elapsed < std::chrono::milliseconds(300) ? "first" : "later";
+    platform.screen.putText(0, 3, 1, text, 0x07);
+    platform.keyboard.peekKey();
+  }
+  platform.screen.putText(0, 3, 1, "DONE!", 0x07);
+}
+
 // The program under test, run in the child on the pseudo-terminal: it draws, then notes every
-// key it reads until "q". The save hook notes that it ran.
+// key it reads until "q"; "w" starts long work. The save hook notes that it ran.
 [[noreturn]] void runChild(const std::string& notes) {
   {
     TerminalPlatform terminal(TerminalOptions{});
@@ -48,6 +63,10 @@ std::string contentOf(const std::string& path) {
       std::optional<Key> key = platform.keyboard.readKey();
       if (!key) continue;
       if (*key == Key::plain('q')) break;
+      if (*key == Key::plain('w')) {
+        work(platform);
+        continue;
+      }
       appendTo(notes, key->isExtended() ? "0;" + std::to_string(key->scan) + " "
                                         : std::to_string(key->byte) + " ");
     }
@@ -181,6 +200,17 @@ TEST_F(TerminalTest, KeysArriveRawAndANormalEndRestoresTheTerminal) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(contentOf(notes_), "3 26 19 22 0;59 10 8 156 27 ");
+  expectRestored();
+}
+
+TEST_F(TerminalTest, LongWorkKeepsTheScreenCurrentWhileATypedKeyWaits) {
+  expectRawWhileRunning();
+  send("wa");  // the "a" waits, untaken, while the work goes on
+  EXPECT_TRUE(readUntil("later")) << testing::PrintToString(output_);
+  EXPECT_TRUE(readUntil("DONE!"));
+  send("q");
+  waitForChild();
+  EXPECT_EQ(contentOf(notes_), "97 ");
   expectRestored();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -18,10 +19,13 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the program in the scratch directory with the arguments (already quoted as needed).
-ProgramRun runProgram(const ScratchDir& scratch, const std::string& arguments) {
-  const std::string command = "cd '" + scratch.path("") + "' && '" FORMULON_BINARY "' " +
-                              arguments + " > out.txt 2> err.txt < /dev/null";
+// Runs the program in the scratch directory with the arguments (already quoted as needed) and
+// the environment settings given, as "NAME=value".
+ProgramRun runProgram(const ScratchDir& scratch, const std::string& arguments,
+                      const std::string& environment = "") {
+  const std::string command = "cd '" + scratch.path("") + "' && " + environment + " '" +
+                              FORMULON_BINARY "' " + arguments +
+                              " > out.txt 2> err.txt < /dev/null";
   const int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -46,6 +50,7 @@ TEST(CommandLine, BadOptionsStopBeforeTheWorkingFileIsTouched) {
       "--bogus",
       "--keys",
       "--keys missing.keys",
+      "--keys .",  // a directory opens, but cannot be read
       "--keys bad.keys",
       "--keys good.keys --screen /nonexistent/dir/s.txt",
       "A.FML B.FML",
@@ -108,6 +113,28 @@ TEST(CommandLine, ScriptThatRunsOutEndsWithoutSaving) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(scratch.read("TALLY.FML"), "dropped\r\n'kept\r\n");
   EXPECT_EQ(scratch.read("n.txt"), "tone 2400 0.3\n");  // the help of Ctrl+Enter on "'typed"
+}
+
+// F10 cannot save (no such folder) and the script ends at the disk-error message: the sheet still
+// goes to a rescue file, and the run says so.
+TEST(CommandLine, FailedSaveAtTheEndOfTheScriptIsRescued) {
+  ScratchDir scratch;
+  scratch.write("play.keys", "'typed<F10>");
+  const ProgramRun run = runProgram(scratch, "--keys play.keys missing/WORK.FML",
+                                    "XDG_DATA_HOME=" + scratch.path("data"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(lineCount(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find(scratch.path("data/formulon/WORK-")), std::string::npos) << run.err;
+  int rescued = 0;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(scratch.path("data/formulon"), error)) {
+    EXPECT_NE(
+        scratch.read("data/formulon/" + entry.path().filename().string()).find("\r\n'typed\r\n"),
+        std::string::npos);
+    ++rescued;
+  }
+  EXPECT_EQ(rescued, 1);
 }
 
 }  // namespace

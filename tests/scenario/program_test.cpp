@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario_runner.h"
+#include "settings_text.h"
 #include "workfile/working_file.h"
 
 namespace formulon::testing {
@@ -94,11 +95,7 @@ TEST(Program, AbsurdSettingsStillRun) {
       "E=-32768", "H=200",   "T=-1",     "T=64",    "W=100",   "W=-7",    "W=32767",
   };
   for (const std::string& change : changes) {
-    std::string settings = defaultSettings();
-    const std::size_t at = settings.find(" " + change.substr(0, 2));
-    const std::size_t start = at + 3;
-    settings.replace(start, std::min(settings.find(' ', start), settings.size()) - start,
-                     change.substr(2));
+    const std::string settings = settingsWith(change);
     const std::string keys =
         "x+1<Enter><Down><Up><PgDn><PgUp><C-pgdn><C-end><C-home><Left><BS><A-z><A-c><A-i><A-d>"
         "<F3><Down><F3><F9><A-n><F9><F2><F1><Esc><Tab><Esc><F10>";

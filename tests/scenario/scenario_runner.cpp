@@ -10,8 +10,8 @@
 #include "platform/screen_dump.h"
 #include "platform/utf8.h"
 #include "scratch_dir.h"
+#include "settings_text.h"
 #include "test_app.h"
-#include "workfile/working_file.h"
 
 namespace formulon::testing {
 namespace {
@@ -52,10 +52,7 @@ std::string workFileOf(const std::vector<std::string>& records) {
 }
 
 std::string defaultSettings(int currentLine, int cursorColumn) {
-  ProgramState state;
-  state.currentLine = static_cast<std::int16_t>(currentLine);
-  state.cursorColumn = static_cast<std::int16_t>(cursorColumn);
-  return workfile::settingsRecord(state);
+  return settingsWith("B=" + std::to_string(currentLine) + " E=" + std::to_string(cursorColumn));
 }
 
 ScenarioResult runScenario(const ScenarioRun& run) {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "scenario_runner.h"
+#include "settings_text.h"
 
 namespace formulon::testing {
 namespace {
@@ -57,23 +57,14 @@ std::vector<Scenario> allScenarios() {
 }
 
 // "@settings B=2 E=5": the default record with those values.
-std::string settingsLine(const std::string& line) {
-  std::string record = defaultSettings();
-  std::istringstream changes(line.substr(std::string("@settings").size()));
-  for (std::string change; changes >> change;) {
-    const std::string letter = change.substr(0, 2);  // "B="
-    const std::size_t at = record.find(letter == "A=" ? "ZQA=" : " " + letter);
-    const std::size_t start = record.find('=', at) + 1;
-    const std::size_t end = std::min(record.find(' ', start), record.size());
-    record.replace(start, end - start, change.substr(2));
-  }
-  return record;
-}
+const std::string SettingsMark = "@settings";
 
 std::string recordsOf(const std::vector<std::string>& lines) {
   std::vector<std::string> records;
   for (const std::string& line : lines) {
-    records.push_back(line.starts_with("@settings") ? settingsLine(line) : cp437Of(line));
+    records.push_back(line.starts_with(SettingsMark)
+                          ? settingsWith(line.substr(SettingsMark.size()))
+                          : cp437Of(line));
   }
   return workFileOf(records);
 }

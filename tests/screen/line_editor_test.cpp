@@ -312,12 +312,23 @@ TEST_F(EditorTest, F2ChangesTheSchemeWhileEditing) {
 }
 
 TEST_F(EditorTest, AltRInsertsThePickedShortcut) {
+  // With no shortcut lines the picker beeps and its template text is inserted.
   text = "ab";
   column = 1;
+  edit("<A-r><C-a>");
+  EXPECT_EQ(text, "a<:No shortcuts found>b");
+  EXPECT_EQ(state.cursorColumn, 22);
+  EXPECT_EQ(t.sounds(), std::vector<std::string>{"beep"});
+  // Enter in an open picker inserts the entry's text, Esc the empty text.
+  t.app.sheet.lineText[1] = "<x^2:square";
+  state.lastLine = 1;
+  text = "ab";
+  edit("<A-r><enter><C-a>");
+  EXPECT_EQ(text, "ax^2b");
+  EXPECT_EQ(state.cursorColumn, 4);
   edit("<A-r><esc><C-a>");
-  // With no shortcut lines the picker beeps and offers its template text; Esc in an open picker
-  // gives the empty text.
-  EXPECT_TRUE(text == "a<:No shortcuts found>b" || text == "ab") << text;
+  EXPECT_EQ(text, "ax^2b");
+  EXPECT_EQ(state.cursorColumn, 1);
 }
 
 TEST_F(EditorTest, MemoryFullBeforeAnInsertionEntersTheRecovery) {

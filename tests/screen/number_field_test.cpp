@@ -50,6 +50,9 @@ const FieldCase FieldCases[] = {
     {"t14_small_exponent_negative", T14, -0.0000099, "-9.9000000E-06 "},
     {"t14_small_exponent_not_renormalised", T14, 9.99999999e-6, "10.0000000E-06 "},
     {"t14_small_exponent_lowest", T14, 2e-97, " 2.0000000E-97 "},
+    // A negative mantissa that rounds up to -10 needs three positions: the overflow mark stands
+    // for the mantissa, and the exponent follows.
+    {"t14_small_exponent_overflow_mark", T14, -9.99999999e-6, "%-9.99999999 E-06 "},
     {"t14_below_exponent_range_fixed", T14, 1e-97, " 0.00000000000 "},
     {"t14_correction_lifts_the_point", T14, -99.99999999999, "-100.000000000 "},
     {"large_1e8", T14, 1e8, " 1.0000000E+08 "},

@@ -218,6 +218,27 @@ TEST(PickShortcut, DrawsTheFramedListWithTheHighlight) {
   EXPECT_TRUE(t.screen().cursorVisible());
 }
 
+TEST(PickShortcut, ABoxOffTheScreenIsNotDrawnAtThePrintPosition) {
+  // A damaged working file's sheetWidth puts resultColumn anywhere; the parts of the picker that
+  // fall outside the screen are skipped, and nothing is written where the cursor stood.
+  for (const int resultColumn : {-98, 30004, 75}) {
+    SCOPED_TRACE(resultColumn);
+    TestApp t;
+    loadSheet(t.app, {"", "<1:one", "<2:two"});
+    for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, Text(80, 'x'), 0x07);
+    for (Key key : {Right, Down, Right}) t.keys().append(key);
+    t.app.state.resultColumn = static_cast<std::int16_t>(resultColumn);
+    t.screen().locate(7, 10);
+    Text result;
+    EXPECT_THROW(pickShortcut(t.app, result), platform::InputEnded);
+    for (int row = 5; row <= 25; ++row) {
+      EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, row), Text(80, 'x')) << row;
+    }
+    const Text left = formulon::testing::rowText(t.screen(), 0, 2, 1, 73);
+    EXPECT_EQ(left, Text(73, 'x'));
+  }
+}
+
 TEST(PickShortcut, PreviewShowsTheInsertTextOfTheHighlightedEntry) {
   TestApp t;
   loadSheet(t.app, {"", "<1:one", "<sin(x)^2+cos(x)^2+tan(x):identity"});

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "settings_text.h"
 #include "test_app.h"
 #include "workfile/working_file.h"
 
 namespace formulon::workfile {
 namespace {
 
+using formulon::testing::DefaultSettings;
 using formulon::testing::ScratchDir;
+using formulon::testing::settingsWith;
 using formulon::testing::TestApp;
-
-const std::string DefaultSettings =
-    "ZQA=0 B=0 C=0 D=0 E=0 F=58 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1 T=1 "
-    "U=62 V=55 W=0";
-
-// The default record with one value changed, as "B=99999".
-std::string withValue(const std::string& change) {
-  std::string record = DefaultSettings;
-  const std::size_t at = record.find(" " + change.substr(0, 2));
-  const std::size_t start = at + 3;
-  const std::size_t end = std::min(record.find(' ', start), record.size());
-  return record.replace(start, end - start, change.substr(2));
-}
 
 ProgramState loadSettings(const std::string& firstRecord) {
   ScratchDir scratch;
@@ -61,15 +51,15 @@ struct ValueCase {
 
 TEST(SettingsRecord, ValuesAreUsedAsTheyComeWhenTheyFit) {
   const ValueCase cases[] = {
-      {"WidthZeroIsNarrow", withValue("F=0"), 0, 0, 12, 57},
-      {"Width22IsCompact", withValue("F=22"), 0, 22, 12, 57},
-      {"Width30000IsKept", withValue("F=30000"), 0, 30000, 16, 57},
-      {"LineBeyond16BitsKeepsTheStartValue", withValue("B=99999"), 0, 58, 16, 57},
-      {"LineOf30000IsKept", withValue("B=30000"), 30000, 58, 16, 57},
-      {"HalfRoundsToEvenDown", withValue("B=2.5"), 2, 58, 16, 57},
-      {"HalfRoundsToEvenUp", withValue("B=3.5"), 4, 58, 16, 57},
-      {"PaletteBeyond63IsKept", withValue("H=200"), 0, 58, 16, 200},
-      {"NegativePaletteIsKept", withValue("H=-300"), 0, 58, 16, -300},
+      {"WidthZeroIsNarrow", settingsWith("F=0"), 0, 0, 12, 57},
+      {"Width22IsCompact", settingsWith("F=22"), 0, 22, 12, 57},
+      {"Width30000IsKept", settingsWith("F=30000"), 0, 30000, 16, 57},
+      {"LineBeyond16BitsKeepsTheStartValue", settingsWith("B=99999"), 0, 58, 16, 57},
+      {"LineOf30000IsKept", settingsWith("B=30000"), 30000, 58, 16, 57},
+      {"HalfRoundsToEvenDown", settingsWith("B=2.5"), 2, 58, 16, 57},
+      {"HalfRoundsToEvenUp", settingsWith("B=3.5"), 4, 58, 16, 57},
+      {"PaletteBeyond63IsKept", settingsWith("H=200"), 0, 58, 16, 200},
+      {"NegativePaletteIsKept", settingsWith("H=-300"), 0, 58, 16, -300},
       // Letters the record does not name keep the registers' start value 0.
       {"TruncatedRecord", "ZQA=1 B=5", 5, 0, 12, 0},
   };

@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "settings_text.h"
 #include "test_app.h"
 #include "workfile/rescue_file.h"
 
 namespace formulon::workfile {
 namespace {
 
+using formulon::testing::DefaultSettings;
 using formulon::testing::ScratchDir;
 using formulon::testing::TestApp;
-
-const std::string DefaultSettings =
-    "ZQA=0 B=0 C=0 D=0 E=0 F=58 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1 T=1 "
-    "U=62 V=55 W=0";
 
 // Loads bytes as a working file into the sheet of test.
 void loadBytes(TestApp& test, const ScratchDir& scratch, const std::string& bytes) {
