@@ -24,12 +24,14 @@ double valueOf(const Text& text) {
   return leadingValue(firstChars(text, 14));
 }
 
-// A number text with the sign of negative times its own sign; a zero carries no sign.
-Text signedResult(bool negative, Text value) {
+// The first count characters of value's magnitude, with the sign of negative times value's own
+// sign in front; a zero carries no sign.
+Text signedResult(bool negative, Text value, int count) {
   if (!value.empty() && value[0] == '-') {
     value.erase(0, 1);
     negative = !negative;
   }
+  value = firstChars(value, count);
   if (!hasNonzeroDigit(value)) negative = false;
   return negative ? "-" + value : value;
 }
@@ -49,12 +51,9 @@ Text removeFullTurns(BigContext& context, const Text& angle) {
 // result takes a minus sign.
 bool reduceAngle(BigContext& context, char kind, Text& a) {
   double v = valueOf(a);
-  // An angle a hair below 0 reads as -0 in its first 14 characters; it is negative all the same,
-  // or the angle cache would hold an angle outside 0..90 whose sine the series takes as positive.
-  bool negative = v < 0 || (v == 0 && a[0] == '-' && hasNonzeroDigit(a));
   if (std::fabs(v) > 360) {
     a = removeFullTurns(context, a);
-  } else if (negative) {
+  } else if (v < 0) {
     a = add(context, "360", a);
   }
   v = valueOf(a);
@@ -65,12 +64,19 @@ bool reduceAngle(BigContext& context, char kind, Text& a) {
   }
   bool reflected90 = v > 90;
   if (reflected90) a = subtract(context, "180.0", a);
-  if (kind == 's') {
-    a = subtract(context, "90.0", a);
-    return reflected180;
+  if (kind == 's') a = subtract(context, "90.0", a);
+  bool negative = kind == 's'   ? reflected180
+                  : kind == 'c' ? reflected90
+                                : reflected180 != reflected90;
+  // An angle a hair away from 0, 90, 180 or 360 reads as that value in its first 14 characters,
+  // so the steps above can leave it a hair below 0. Its cosine is that of the angle without the
+  // sign (its tangent changes sign); so the angle cache stays within 0..90, where the series
+  // takes the sine of the cached angle as positive.
+  if (a[0] == '-') {
+    a.erase(0, 1);
+    if (kind == 'T') negative = !negative;
   }
-  if (kind == 'c') return reflected90;
-  return reflected180 != reflected90;
+  return negative;
 }
 
 // cos((lo + hi) / 2) from cos lo and cos hi by the half-angle identity:
@@ -293,7 +299,7 @@ void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, in
       return;
     }
   }
-  result = signedResult(negative, firstChars(value, precision - 5));
+  result = signedResult(negative, value, precision - 5);
 }
 
 void cosShift(BigContext& context, Text& delta, Text& c, int precision) {
@@ -359,7 +365,8 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   // The arc cosine of a negative value lies in 90..180; the sign of the argument decides, as the
   // arc tangent of -0 (ac -1) has none.
   if (kind == 'c' && negativeArgument) a = add(context, "180", a);
-  result = signedResult(false, firstChars(a, precision - 3));
+  // The sign of an arc counts among its characters.
+  result = signedResult(false, firstChars(a, precision - 3), precision - 3);
   showProgress(context, line, progress, 1);
 }
 

@@ -28,8 +28,11 @@ constexpr Case TrigCases[] = {
     {"tangent_45", 'T', "45", "1.000000000000000000"},
     {"tangent_of_a_small_angle", 'T', ".000001", "0.000000017453292519"},
     {"tangent_near_90_every_digit", 'T', "89.9999999999", "572957795130.8232087"},
-    {"just_past_a_turn", 's', "360.0000000000001", "0.00000000000000174"},
-    {"tangent_just_past_a_turn", 'T', "360.0000000000001", "0.00000000000000174"},
+    // The hair past a turn comes out of the reductions as a hair below 0 degrees; its sign does
+    // not take one of the 20 characters.
+    {"just_past_a_turn", 's', "360.0000000000001", "0.000000000000001745"},
+    {"tangent_just_past_a_turn", 'T', "360.0000000000001", "0.000000000000001745"},
+    {"cosine_just_past_a_right_angle", 'c', "90.0000000000001", "-0.000000000000001745"},
 };
 
 TEST_F(TrigTest, TrigTable) {
@@ -98,20 +101,27 @@ TEST_F(TrigTest, ArcTable) {
   }
 }
 
-// The Newton steps towards an arc of almost 0 degrees pass angles a hair below 0, which read as
-// -0 in 64-bit floats: continued from the angle cache, such an angle must still count as negative.
-TEST_F(TrigTest, NewtonStepsAcrossZeroDegrees) {
+// Angles a hair away from 0, 90, 180 or 360 read as those values in 64-bit floats, and the
+// reductions can leave them a hair below 0; the Newton steps towards an arc of almost 0 or 180
+// degrees pass such angles. Continued from the angle cache, the cosine must still be right.
+TEST_F(TrigTest, AnglesAHairBelowAReductionPoint) {
   // 90 - 5.7295779513...e-249 degrees, through the complement and tangents of tiny angles.
   EXPECT_EQ(arc('t', "1" + zeros(250)), "89." + Text(248, '9') + "42704");
-  // Continued from a tiny negative angle of the same length, the cosine is that of the new angle.
-  const Text below =
-      writtenTo("-." + zeros(45) + "29140304046332762176193464384114282007989805769131", 260);
-  trig(below, 'T');
-  const Text above =
-      writtenTo("." + zeros(141) + "25125558081667053219570993963658909660447438763589", 260);
-  Text continued;
-  bigTrig(context(), above, 'T', continued, 2);
-  EXPECT_EQ(continued, trig(above, 'T'));
+  const Text hair = zeros(45) + "29140304046332762176193464384114282007989805769131";
+  const Text next = zeros(141) + "25125558081667053219570993963658909660447438763589";
+  const std::pair<Text, Text> steps[] = {
+      {"-." + hair, "." + next},
+      {"180." + hair, "179." + Text(141, '9') + "74874441918332946780429006036341090339552"},
+      {"360." + hair, "-." + next},
+  };
+  for (const auto& [from, to] : steps) {
+    trig(writtenTo(from, 260), 'T');
+    Text continued;
+    bigTrig(context(), writtenTo(to, 260), 'T', continued, 2);
+    EXPECT_EQ(continued, trig(writtenTo(to, 260), 'T')) << from.substr(0, 6);
+  }
+  // The sine of 90 and a hair is the cosine of a hair.
+  EXPECT_EQ(trig("90.0000000000001", 's'), trig("0.0000000000001", 'c'));
 }
 
 TEST_F(TrigTest, ArcShowsItsProgressInTheAnswerLine) {
