@@ -211,8 +211,8 @@ Text newtonProgress(const Text& angle, int step) {
   return text.size() > 50 ? text.substr(text.size() - 50) : text;
 }
 
-// The Newton steps stop when g has at least n - 4 characters and its characters 5 to n - 4 are
-// all "0".
+// A term of the Newton steps is negligible when it has at least n - 4 characters and its
+// characters 5 to n - 4 are all "0".
 bool newtonSettled(const Text& g, int n) {
   if (static_cast<int>(g.size()) < n - 4) return false;
   for (int i = 4; i < n - 4; ++i) {
@@ -256,18 +256,27 @@ bool reduceToArcTangent(BigContext& context, char kind, Text& x, Text& result, i
 // One Newton step from the angle t (degrees), whose tangent is y, towards the angle whose
 // tangent is x. The step in radians is atan((x - y) / (1 + xy)) = u - u^2 y + O(u^3) with
 // u = (x - y) / (1 + y^2); its second-order term g = u^2 y is subtracted, so the error left is of
-// third order and the steps stop once g is negligible. Leaves the new angle in a; true when
-// settled.
+// third order. The steps stop once g is negligible, and u^2 with it: from a zero of the tangent
+// (a 64-bit start of exactly 0 or 180 degrees) g is 0 whatever the step. Leaves the new angle in
+// a; true when settled.
 bool newtonStep(BigContext& context, const Text& x, const Text& t, const Text& y, const Text& pi,
                 int precision, Text& a) {
   Text w = firstChars(subtract(context, x, y), precision);
   Text u = firstChars(divide(context, w, add(context, "1", multiply(context, y, y))), precision);
-  Text g = firstChars(multiply(context, u, u), precision);
-  g = firstChars(multiply(context, g, y), precision);
+  Text u2 = firstChars(multiply(context, u, u), precision);
+  Text g = firstChars(multiply(context, u2, y), precision);
   Text s = firstChars(subtract(context, u, g), precision);
   s = divide(context, multiply(context, s, "180"), pi);
   a = add(context, t, s);
-  return newtonSettled(g, precision);
+  return newtonSettled(g, precision) && newtonSettled(u2, precision);
+}
+
+// The series takes the sine of its base angle from the cosine, which keeps only the digits of an
+// angle that is not much closer to 0 than to the new one: continuing from a cached angle of 0
+// (a Newton step from exactly 0 or 180 degrees) would spoil the cosine, so the bisection then
+// starts afresh.
+bool cacheIsNear(const Text& lastAngle, const Text& delta) {
+  return leadingExponent(delta) <= leadingExponent(lastAngle);
 }
 
 }  // namespace
@@ -279,11 +288,15 @@ void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, in
   int precision = std::max(25, 5 + static_cast<int>(angle.size()));
   context.clearInterrupted();
   bool negative = reduceAngle(context, kind, a);
-  if (mode <= 1 && !bisect(context, a, precision, caches.lastAngle, caches.lastAngleCos)) {
-    result = CountingInterrupted;
-    return;
-  }
   Text delta = subtract(context, a, caches.lastAngle);
+  bool continued = mode >= 2 && cacheIsNear(caches.lastAngle, delta);
+  if (!continued) {
+    if (!bisect(context, a, precision, caches.lastAngle, caches.lastAngleCos)) {
+      result = CountingInterrupted;
+      return;
+    }
+    delta = subtract(context, a, caches.lastAngle);
+  }
   cosShift(context, delta, caches.lastAngleCos, precision);
   if (context.isInterrupted()) {
     result = CountingInterrupted;

@@ -124,6 +124,24 @@ TEST_F(TrigTest, AnglesAHairBelowAReductionPoint) {
   EXPECT_EQ(trig("90.0000000000001", 's'), trig("0.0000000000001", 'c'));
 }
 
+// For a large argument the 64-bit start can be a zero of the tangent itself (the arc tangent of
+// -3e23 comes out as exactly -90, so the steps start at 180): the tangent there is 0, the
+// second-order term with it, and the step still has its third-order error.
+TEST_F(TrigTest, NewtonStepsFromAZeroOfTheTangent) {
+  for (const Text& large : {Text("299921000000000000000000"), "3" + zeros(30)}) {
+    const Text argument = writtenTo(large, 120);
+    const Text positive = arc('t', argument);
+    EXPECT_EQ(arc('t', "-" + argument), "-" + positive) << large;
+  }
+  // The first step from 180 degrees leaves a cached angle of 0 behind.
+  const Text from = writtenTo("180", 125);
+  const Text to = writtenTo("179." + Text(21, '9') + "80896376208040677086033270489860606515", 125);
+  trig(from, 'T');
+  Text continued;
+  bigTrig(context(), to, 'T', continued, 2);
+  EXPECT_EQ(continued, trig(to, 'T'));
+}
+
 TEST_F(TrigTest, ArcShowsItsProgressInTheAnswerLine) {
   std::vector<std::pair<Text, int>> shown;
   context().hooks.showProgress = [&](int line, const Text& text, int column) {
