@@ -142,10 +142,12 @@ Text exponentMark(const Text& exponent) {
   return "E+" + exponent;
 }
 
-// Position (1-based) of the first character of t that is not "0", "+", "-" or "."; a text of
-// zeros has none and counts as beyond every position.
-std::size_t firstSignificantPosition(const Text& t) {
-  std::size_t at = t.find_first_not_of("0+-.");
+// Position (1-based) of the first character of t that is not "0", "+", "-" or ".", counted in
+// the clean form of its magnitude: cleaning keeps the zero after a minus sign, and "-0.001" must
+// weigh as much as ".001". A text of zeros has none and counts as beyond every position.
+std::size_t firstSignificantPosition(BigContext& context, const Text& t) {
+  const Text magnitude = !t.empty() && t[0] == '-' ? cleanNumber(context, t.substr(1)) : t;
+  std::size_t at = magnitude.find_first_not_of("0+-.");
   return at == Text::npos ? Text::npos : at + 1;
 }
 
@@ -157,7 +159,7 @@ bool expSeries(BigContext& context, const Text& d, int precision, const F1Watch&
   for (long long k = 2;; ++k) {
     if (f1.pressed()) return false;
     term = firstChars(cleanNumber(context, multiply(context, d, term)), precision + 15);
-    std::size_t significant = firstSignificantPosition(term);
+    std::size_t significant = firstSignificantPosition(context, term);
     if (significant == Text::npos || significant > static_cast<std::size_t>(precision)) {
       return true;
     }

@@ -79,6 +79,15 @@ TEST_F(LnExpTest, ExponentialTable) {
 }
 
 // A long argument keeps them busy for minutes; F1 pressed while they run ends them.
+// The correction series stops at a term whose first digit stands beyond the precision; a
+// negative term is written "-0." and must not look two places smaller than it is.
+TEST_F(LnExpTest, CorrectionSeriesWeighsNegativeTermsByTheirDigits) {
+  const Text result = exp(writtenTo("-0.191823", 500));
+  ASSERT_EQ(result.size(), 501u);  // "-0" and 499 characters: the cleaned argument's length
+  EXPECT_EQ(result.substr(0, 20), ".8254529607361876428");
+  EXPECT_EQ(result.substr(472), "85671371203613777003044668327");
+}
+
 TEST_F(LnExpTest, F1PressedDuringThemEndsThem) {
   const Text interrupted = "'Calculation was interrupted";
   for (int poll : {3, 40, 400}) {
