@@ -88,7 +88,7 @@ Text exactFactorial(BigContext& context, double n) {
 Text stirlingMainTerms(BigContext& context, double z, int decimals) {
   Text argument = floatToText(z) + zeros(decimals);
   Text lnZ;
-  bigLn(context, argument, lnZ);
+  bigLn(context, argument, lnZ, OnF1::GoesOn);
   Text sum = multiply(context, lnZ, floatToText(z - 0.5));
   return subtract(context, sum, floatToText(z));
 }
@@ -97,7 +97,7 @@ Text stirlingMainTerms(BigContext& context, double z, int decimals) {
 Text halfLogTwoPi(BigContext& context, int decimals) {
   Text twoPi = multiply(context, piText(decimals), "2");
   Text lnTwoPi;
-  bigLn(context, twoPi, lnTwoPi);
+  bigLn(context, twoPi, lnTwoPi, OnF1::GoesOn);
   return divide(context, lnTwoPi, "2");
 }
 
@@ -137,7 +137,7 @@ Text stirlingFactorial(BigContext& context, double z) {
   int point = charPosition(sum, '.');
   Text exponent = firstChars(sum, point + decimals);
   Text exponential;
-  bigExp(context, exponent, exponential);
+  bigExp(context, exponent, exponential, OnF1::GoesOn);
   return shapeStirlingResult(exponential, decimals);
 }
 

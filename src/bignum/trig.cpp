@@ -49,9 +49,12 @@ Text removeFullTurns(BigContext& context, const Text& angle) {
 // result takes a minus sign.
 bool reduceAngle(BigContext& context, char kind, Text& a) {
   double v = valueOf(a);
+  // An angle a hair below 0 reads as -0 in its first 14 characters; it is negative all the same,
+  // or the angle cache would hold an angle outside 0..90 whose sine the series takes as positive.
+  bool negative = v < 0 || (v == 0 && a[0] == '-' && hasNonzeroDigit(a));
   if (std::fabs(v) > 360) {
     a = removeFullTurns(context, a);
-  } else if (v < 0) {
+  } else if (negative) {
     a = add(context, "360", a);
   }
   v = valueOf(a);

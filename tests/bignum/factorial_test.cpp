@@ -91,6 +91,12 @@ TEST_F(FactorialTest, F1StopsTheExactProductAndEmptiesTheCache) {
   EXPECT_EQ(polls, 5) << "the next call starts again from 1";
 }
 
+TEST_F(FactorialTest, F1DoesNotStopTheStirlingPath) {
+  pressF1AtPoll(5);
+  EXPECT_EQ(bigFactorial(context(), "999"),
+            "4.0238726007709377354370243392300398571937486421..E+2564");
+}
+
 TEST_F(FactorialTest, F1DuringTheWayDownLeavesMinusOne) {
   factorialText(context(), 750);
   pressF1AtPoll(3);

@@ -78,7 +78,28 @@ TEST_F(LnExpTest, ExponentialTable) {
   }
 }
 
-TEST_F(LnExpTest, F1DoesNotStopThemNorSpoilTheirStartValues) {
+// A long argument keeps them busy for minutes; F1 pressed while they run ends them.
+TEST_F(LnExpTest, F1PressedDuringThemEndsThem) {
+  const Text interrupted = "'Calculation was interrupted";
+  for (int poll : {3, 40, 400}) {
+    SCOPED_TRACE(poll);
+    polls = 0;
+    test.app.state.interrupted = 0;
+    pressF1AtPoll(poll);
+    EXPECT_EQ(ln(writtenTo("123", 400)), interrupted);
+    // Each of these polls comes while ln 10 is computed first: none of it is kept.
+    EXPECT_TRUE(caches().ln10Text.empty());
+    polls = 0;
+    test.app.state.interrupted = 0;
+    EXPECT_EQ(exp(writtenTo("1000", 400)), interrupted);
+  }
+  polls = 0;
+  test.app.state.interrupted = 0;
+  pressF1AtPoll(0);
+  EXPECT_EQ(ln("2"), ".693147180559945");
+}
+
+TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorSpoilsTheirStartValues) {
   test.app.state.interrupted = 1;
   EXPECT_EQ(ln("2"), ".693147180559945");
   EXPECT_EQ(exp("1"), "2.718281828459045235");
@@ -90,10 +111,20 @@ TEST_F(LnExpTest, LowMemoryLeavesTheResultAsItWas) {
   for (auto function : {bigLn, bigExp}) {
     Text value = "2";
     Text result = "kept";
-    function(context(), value, result);
+    function(context(), value, result, OnF1::Ends);
     EXPECT_EQ(result, "kept");
   }
   EXPECT_TRUE(caches().ln10Text.empty());
+}
+
+// The reduction's ln 10 is a nested call with a memory check of its own.
+TEST_F(LnExpTest, MemoryShortOnlyForTheReductionLeavesTheResultAsItWas) {
+  int checks = 0;
+  context().hooks.checkMemory = [&checks] { return ++checks == 1 ? 7000.0 : 100.0; };
+  Text value = "1000";
+  Text result = "kept";
+  bigExp(context(), value, result);
+  EXPECT_EQ(result, "kept");
 }
 
 TEST_F(LnExpTest, ExactlySixThousandBytesIsEnough) {

@@ -98,6 +98,22 @@ TEST_F(TrigTest, ArcTable) {
   }
 }
 
+// The Newton steps towards an arc of almost 0 degrees pass angles a hair below 0, which read as
+// -0 in 64-bit floats: continued from the angle cache, such an angle must still count as negative.
+TEST_F(TrigTest, NewtonStepsAcrossZeroDegrees) {
+  // 90 - 5.7295779513...e-249 degrees, through the complement and tangents of tiny angles.
+  EXPECT_EQ(arc('t', "1" + zeros(250)), "89." + Text(248, '9') + "42704");
+  // Continued from a tiny negative angle of the same length, the cosine is that of the new angle.
+  const Text below =
+      writtenTo("-." + zeros(45) + "29140304046332762176193464384114282007989805769131", 260);
+  trig(below, 'T');
+  const Text above =
+      writtenTo("." + zeros(141) + "25125558081667053219570993963658909660447438763589", 260);
+  Text continued;
+  bigTrig(context(), above, 'T', continued, 2);
+  EXPECT_EQ(continued, trig(above, 'T'));
+}
+
 TEST_F(TrigTest, ArcShowsItsProgressInTheAnswerLine) {
   std::vector<std::pair<Text, int>> shown;
   context().hooks.showProgress = [&](int line, const Text& text, int column) {
