@@ -193,11 +193,7 @@ struct TerminalPlatform::Impl {
    public:
     explicit TtyKeyboard(Impl& impl) : impl_(impl) {}
     std::optional<Key> peekKey() override { return impl_.peekKey(); }
-    std::optional<Key> readKey() override {
-      std::optional<Key> key = impl_.peekKey();
-      if (key) impl_.keys_.pop_front();
-      return key;
-    }
+    std::optional<Key> readKey() override { return impl_.takeKey(); }
     void discardKeys() override { impl_.discardKeys(); }
     void waitKey() override { impl_.waitKey(); }
 
@@ -232,6 +228,7 @@ struct TerminalPlatform::Impl {
   bool start(std::string& error);
   void restore();
   std::optional<Key> peekKey();
+  std::optional<Key> takeKey();
   void discardKeys();
   void waitKey();
   void bell();
@@ -262,6 +259,9 @@ struct TerminalPlatform::Impl {
   KeyDecoder decoder_;
   std::vector<DecodedInput> decoded_;
   std::deque<Key> keys_;
+  // The keys at the front of keys_ that had arrived when the last key was taken: they were typed
+  // before the work that key started, so they are not typed ahead of it.
+  std::size_t typedBeforeTake_ = 0;
   long lastByteMs_ = 0;
   long lastPollMs_ = 0;
   long lastFrameMs_ = 0;
@@ -466,11 +466,25 @@ std::optional<Key> TerminalPlatform::Impl::peekKey() {
   return keys_.front();
 }
 
+std::optional<Key> TerminalPlatform::Impl::takeKey() {
+  std::optional<Key> key = peekKey();
+  if (!key) return key;
+  keys_.pop_front();
+  // What the terminal has already sent arrived together with this key (a burst, a paste, keys
+  // coalesced on a slow line) and is kept by the next discardKeys.
+  if (!readInput()) endProgram(SIGHUP);
+  typedBeforeTake_ = keys_.size();
+  return key;
+}
+
+// Drops the keys typed while the program was busy after taking its last key. A terminal sends
+// keys in bursts, so keys that arrived with that key are kept: they were typed before the work.
 void TerminalPlatform::Impl::discardKeys() {
   if (!started_ || ending_) return;
   service();
   if (!readInput()) endProgram(SIGHUP);
-  keys_.clear();
+  typedBeforeTake_ = std::min(typedBeforeTake_, keys_.size());
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(typedBeforeTake_), keys_.end());
 }
 
 // Blocks until the terminal sends something, a signal arrives or a lone Esc has waited long

@@ -48,7 +48,8 @@ void work(Platform& platform) {
 }
 
 // The program under test, run in the child on the pseudo-terminal: it draws, then notes every
-// key it reads until "q"; "w" starts long work. The save hook notes that it ran.
+// key it reads until "q"; "w" starts long work, "d" long work and then the discard of keys typed
+// ahead, as an editing visit starts. The save hook notes that it ran.
 [[noreturn]] void runChild(const std::string& notes) {
   {
     TerminalPlatform terminal(TerminalOptions{});
@@ -63,8 +64,9 @@ void work(Platform& platform) {
       std::optional<Key> key = platform.keyboard.readKey();
       if (!key) continue;
       if (*key == Key::plain('q')) break;
-      if (*key == Key::plain('w')) {
+      if (*key == Key::plain('w') || *key == Key::plain('d')) {
         work(platform);
+        if (*key == Key::plain('d')) platform.keyboard.discardKeys();
         continue;
       }
       appendTo(notes, key->isExtended() ? "0;" + std::to_string(key->scan) + " "
@@ -211,6 +213,18 @@ TEST_F(TerminalTest, LongWorkKeepsTheScreenCurrentWhileATypedKeyWaits) {
   send("q");
   waitForChild();
   EXPECT_EQ(contentOf(notes_), "97 ");
+  expectRestored();
+}
+
+TEST_F(TerminalTest, KeysSentWithTheTakenKeyOutliveTheDiscardOfKeysTypedDuringTheWork) {
+  expectRawWhileRunning();
+  send("dx");  // "x" arrives in the same burst as "d", before the work begins
+  ASSERT_TRUE(readUntil("later")) << testing::PrintToString(output_);
+  send("y");  // typed while the work runs: typed ahead, dropped
+  ASSERT_TRUE(readUntil("DONE!"));
+  send("q");
+  waitForChild();
+  EXPECT_EQ(contentOf(notes_), "120 ");
   expectRestored();
 }
 

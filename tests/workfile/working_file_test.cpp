@@ -1,9 +1,11 @@
 #include "workfile/working_file.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <random>
 #include <string>
@@ -260,6 +262,8 @@ TEST(WorkingFile, RescueFileGoesToTheDataFolder) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.rfind(scratch.path("data/formulon/TALLY-"), 0), 0u) << first;
   EXPECT_TRUE(first.ends_with(".FML")) << first;
+  const auto folder = std::filesystem::status(scratch.path("data/formulon")).permissions();
+  EXPECT_EQ(folder & std::filesystem::perms::all, std::filesystem::perms::owner_all);
   EXPECT_NE(first, second);  // a second rescue never overwrites the first
   std::ifstream in(first, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
