@@ -1,42 +1,19 @@
 // The engine's long products, quotients, remainders and square roots against bc, where bc is
 // installed. bc works with values, so both sides are compared as values.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "bc_runner.h"
 #include "bignum/engine.h"
 
 namespace formulon::bignum {
 namespace {
 
-bool haveBc() {
-  return std::system("command -v bc >/dev/null 2>&1") == 0;
-}
-
-// Runs a bc program and returns its output without the final newline.
-std::string runBc(const std::string& program) {
-  char path[] = "/tmp/formulon_bc_XXXXXX";
-  int descriptor = mkstemp(path);
-  if (descriptor < 0) return "mkstemp failed";
-  close(descriptor);
-  std::ofstream(path) << program << "\nquit\n";
-  std::string command = "BC_LINE_LENGTH=0 bc -q " + std::string(path) + " </dev/null";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-  }
-  std::remove(path);
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\\')) output.pop_back();
-  return output;
-}
+using testing::bcInstalled;
+using testing::runBc;
 
 // A value as sign, integer digits without leading zeros, and decimals without trailing zeros:
 // "-007.50", "-7.5" and "i*7.5" all read -7.5 (an imaginary root compares by its magnitude).
@@ -92,7 +69,7 @@ struct Shape {
 class EngineAgainstBc : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveBc()) GTEST_SKIP() << "bc is not installed";
+    if (!bcInstalled()) GTEST_SKIP() << "bc is not installed";
   }
   BigContext context;
   LongOperands operands{11};

@@ -1,11 +1,9 @@
 #include <gmp.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <string>
 
+#include "bc_runner.h"
 #include "function_fixture.h"
 
 namespace formulon::bignum::testing {
@@ -14,28 +12,6 @@ namespace {
 // The digits of the big-number functions against bc -l. A result is right when it lies within
 // one unit of its last character of the exact value: results are truncated, so a value computed
 // a hair below a digit boundary (29.999... for 30) shows the digit below.
-
-bool bcInstalled() {
-  return std::system("command -v bc > /dev/null 2>&1") == 0;
-}
-
-std::string runBc(const std::string& program) {
-  char path[] = "/tmp/formulon_bc_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  std::ofstream(path) << program << "\n";
-  std::string command = "BC_LINE_LENGTH=0 bc -l < " + std::string(path);
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  std::remove(path);
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\\')) output.pop_back();
-  return output;
-}
 
 // A decimal text as an integer and its count of decimals.
 struct Fixed {
