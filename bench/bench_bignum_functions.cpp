@@ -37,27 +37,26 @@ void BM_Factorial998(benchmark::State& state) {
 }
 BENCHMARK(BM_Factorial998)->Unit(benchmark::kMillisecond);
 
-void BM_Ln2(benchmark::State& state) {
+// One logarithm or exponential per iteration of the number written to range(0) characters.
+using TextFunction = void (*)(bignum::BigContext&, Text&, Text&, bignum::OnF1);
+void runOnWrittenNumber(benchmark::State& state, TextFunction function, const char* number) {
   Program program;
-  Text argument = writtenTo("2", static_cast<int>(state.range(0)));
+  Text argument = writtenTo(number, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Text value = argument;
     Text result;
-    bignum::bigLn(program.app.big, value, result);
+    function(program.app.big, value, result, bignum::OnF1::Ends);
     benchmark::DoNotOptimize(result);
   }
+}
+
+void BM_Ln2(benchmark::State& state) {
+  runOnWrittenNumber(state, bignum::bigLn, "2");
 }
 BENCHMARK(BM_Ln2)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Exp1(benchmark::State& state) {
-  Program program;
-  Text argument = writtenTo("1", static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    Text value = argument;
-    Text result;
-    bignum::bigExp(program.app.big, value, result);
-    benchmark::DoNotOptimize(result);
-  }
+  runOnWrittenNumber(state, bignum::bigExp, "1");
 }
 BENCHMARK(BM_Exp1)->Arg(300)->Unit(benchmark::kMillisecond);
 
