@@ -235,7 +235,8 @@ Text rightAngle(bool negative, int precision) {
 bool reduceToArcTangent(BigContext& context, char kind, Text& x, Text& result, int precision) {
   if (kind == 't') return true;
   if (kind != 's' && kind != 'c') {
-    result = Text(1, kind) + "x=" + "...??";
+    // A bare "a" has no kind letter to show.
+    result = (kind == '\0' ? Text() : Text(1, kind)) + "x=" + "...??";
     return false;
   }
   Text w =

@@ -93,6 +93,7 @@ constexpr Case ArcCases[] = {
     {"arc_tangent_of_a_small_value", 't', ".000001", "0.0000572957795130632"},
     {"arc_sine_outside", 's', "1.5", "..illegal argument"},
     {"other_kind", 'x', "1", "xx=...??"},
+    {"no_kind_letter", '\0', "1", "x=...??"},
 };
 
 TEST_F(TrigTest, ArcTable) {
