@@ -4,6 +4,7 @@
 # the engine's (target: 50 or more), and the engine's times at 100,000 digits against their limits.
 # Usage: compare_engine_bc.sh <build-dir with bench_engine>
 set -euo pipefail
+source "$(dirname "$0")/bc_timing.sh"
 build=${1:-build/bench}
 bench="$build/bench_engine"
 if ! command -v bc >/dev/null 2>&1; then
@@ -19,8 +20,6 @@ trap 'rm -rf "$work"' EXIT
 # Milliseconds per iteration of one benchmark (its unit is ms).
 engine_ms() { grep "^\"$1/$2\"" "$work/engine.csv" | cut -d, -f3; }
 
-now_ns() { date +%s%N; }
-
 # Milliseconds bc spends on `repeats` runs of the statement, parsing of the operands not counted.
 bc_ms() {
   local name=$1 digits=$2 setup=$3 statement=$4 repeats=$5 file="$work/$1_$2.bc" a b
@@ -32,13 +31,7 @@ bc_ms() {
     echo "b=$b"
   } >"$file.base"
   { cat "$file.base"; echo "for (i = 0; i < $repeats; i++) c = $statement"; } >"$file"
-  local start middle end
-  start=$(now_ns)
-  BC_LINE_LENGTH=0 bc -q "$file.base" </dev/null >/dev/null
-  middle=$(now_ns)
-  BC_LINE_LENGTH=0 bc -q "$file" </dev/null >/dev/null
-  end=$(now_ns)
-  echo "scale=3; ($end - $middle - ($middle - $start)) / $repeats / 1000000" | bc
+  bc_work_ms -q "$file.base" "$file" "$repeats"
 }
 
 status=0

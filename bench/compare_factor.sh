@@ -5,6 +5,7 @@
 # candidates, extrapolated to all of them), and coreutils factor (another method altogether).
 # Usage: compare_factor.sh <build-dir with bench_factor>
 set -euo pipefail
+source "$(dirname "$0")/bc_timing.sh"
 build=${1:-build/bench}
 bench="$build/bench_factor"
 number=1000000016000000063
@@ -19,7 +20,6 @@ median_ms() { grep "^\"$1/.*_median\"" "$work/bench.csv" | cut -d, -f3; }
 finder=$(median_ms factorFinder)
 plain=$(median_ms plainWheelLoop)
 
-now_ns() { date +%s%N; }
 
 awk -v f="$finder" -v p="$plain" -v d="$divisions" 'BEGIN {
   printf "factor finder      %9.1f ms  %6.1f M candidates/s\n", f, d / f / 1000

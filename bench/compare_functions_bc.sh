@@ -6,6 +6,7 @@
 # bc's start-up and its library are not counted; pi for the degrees is computed before timing.
 # Usage: compare_functions_bc.sh <build-dir with bench_bignum_functions>
 set -euo pipefail
+source "$(dirname "$0")/bc_timing.sh"
 build=${1:-build/bench}
 bench="$build/bench_bignum_functions"
 if ! command -v bc >/dev/null 2>&1; then
@@ -19,21 +20,13 @@ trap 'rm -rf "$work"' EXIT
 # Milliseconds per iteration of one benchmark (its unit is ms).
 ours_ms() { grep "^\"$1\"" "$work/functions.csv" | cut -d, -f3; }
 
-now_ns() { date +%s%N; }
-
 # Milliseconds bc -l spends on one run of the statement, measured over `repeats` runs after the
 # setup line; a run of the setup alone is subtracted.
 bc_ms() {
   local setup=$1 statement=$2 repeats=$3 base="$work/base.bc" full="$work/full.bc"
   echo "$setup" >"$base"
   { echo "$setup"; echo "for (i = 0; i < $repeats; i++) c = $statement"; } >"$full"
-  local start middle end
-  start=$(now_ns)
-  BC_LINE_LENGTH=0 bc -lq "$base" </dev/null >/dev/null
-  middle=$(now_ns)
-  BC_LINE_LENGTH=0 bc -lq "$full" </dev/null >/dev/null
-  end=$(now_ns)
-  echo "scale=3; ($end - $middle - ($middle - $start)) / $repeats / 1000000" | bc
+  bc_work_ms -lq "$base" "$full" "$repeats"
 }
 
 status=0
