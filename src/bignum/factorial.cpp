@@ -172,6 +172,8 @@ Text bigFactorial(BigContext& context, const Text& text) {
   double z = n + 1;
   if (s.find('.') == Text::npos && z < 1000) return exactFactorial(context, n);
   if (z < 10) {
+    // Once F1 is pressed the floating-point factorial does nothing and leaves no value.
+    if (context.isInterrupted()) return CalculationInterrupted;
     double value = context.hooks.floatFactorial ? context.hooks.floatFactorial(n) : 0;
     return floatToText(value);
   }

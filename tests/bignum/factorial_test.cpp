@@ -97,6 +97,12 @@ TEST_F(FactorialTest, F1DoesNotStopTheStirlingPath) {
             "4.0238726007709377354370243392300398571937486421..E+2564");
 }
 
+TEST_F(FactorialTest, F1BeforeTheFloatingPointFactorialInterruptsIt) {
+  // The floating-point factorial does nothing once F1 is pressed; its untouched 0 is no answer.
+  pressF1AtPoll(1);
+  EXPECT_EQ(bigFactorial(context(), "5.5"), "'Calculation was interrupted");
+}
+
 TEST_F(FactorialTest, F1DuringTheWayDownLeavesMinusOne) {
   factorialText(context(), 750);
   pressF1AtPoll(3);
