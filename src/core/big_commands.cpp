@@ -41,6 +41,14 @@ Text& lineAt(App& app, int index) {
   return app.sheet.lineText[static_cast<std::size_t>(index)];
 }
 
+// The engine reads a number from its last minus sign on ("12-5" is -5). The functions take their
+// 64-bit start values from the same text, so they get it in that form and both readings agree.
+Text engineReading(const Text& clean) {
+  const std::size_t minus = clean.rfind('-');
+  if (minus == Text::npos || minus == 0) return clean;
+  return "-" + clean.substr(minus + 1);
+}
+
 // + - * / with the line above as the first operand; q and k use only the operand. On line 1
 // there is no line above: the arithmetic operators then answer with a comment instead.
 Text arithmetic(App& app, const Command& command) {
@@ -162,7 +170,7 @@ void bigNumberCommand(App& app, char op) {
   screen::drawSheet(app);
   const Text& line = lineAt(app, command.line);
   command.operand = line.empty() ? Text() : line.substr(1);
-  command.normalised = bignum::cleanNumber(app.big, command.operand);
+  command.normalised = engineReading(bignum::cleanNumber(app.big, command.operand));
   if (op == LineFetch) {
     fetchLine(app, command);
     return;

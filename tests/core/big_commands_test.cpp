@@ -106,12 +106,15 @@ TEST(BigNumberCommand, FunctionsOfTheOperand) {
       {"s30", 's', call([&](Text& r) { bignum::bigTrig(big, "30", 's', r, 0); })},
       {"c60.0", 'c', call([&](Text& r) { bignum::bigTrig(big, "60.0", 'c', r, 0); })},
       {"t45", 'T', call([&](Text& r) { bignum::bigTrig(big, "45", 'T', r, 0); })},
+      // Text before a minus sign is not part of the number, for the start values too.
+      {"s1-1000", 's', call([&](Text& r) { bignum::bigTrig(big, "-1000", 's', r, 0); })},
       {"as0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 's', ".5", r, 1); })},
       {"ac0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 'c', ".5", r, 1); })},
       {"at1", 'a', call([&](Text& r) {
          r = "x";
          bignum::bigArc(big, 't', "1", r, 1);
        })},
+      {"at1-10", 'a', call([&](Text& r) { bignum::bigArc(big, 't', "-10", r, 1); })},
       {"!1,0", '%', "= " + bignum::bigFactorial(big, "1,0")},
       {"!10", '%', "= 3628800"},
   };
