@@ -241,7 +241,8 @@ bool reduceToArcTangent(BigContext& context, char kind, Text& x, Text& result, i
   }
   Text w =
       squareRoot(context, firstChars(subtract(context, "1", multiply(context, x, x)), precision));
-  if (std::fabs(leadingValue(firstChars(x, 10))) > 1) {
+  // Beyond its first 10 characters an argument outside -1..1 shows as the root of a negative.
+  if (std::fabs(leadingValue(firstChars(x, 10))) > 1 || w.rfind("i*", 0) == 0) {
     result = "..illegal argument";
     return false;
   }

@@ -92,6 +92,8 @@ constexpr Case ArcCases[] = {
     {"arc_tangent_of_zero", 't', "0", "0.0000000000000000000"},
     {"arc_tangent_of_a_small_value", 't', ".000001", "0.0000572957795130632"},
     {"arc_sine_outside", 's', "1.5", "..illegal argument"},
+    {"arc_sine_outside_beyond_ten_characters", 's', "1.0000000001", "..illegal argument"},
+    {"arc_cosine_outside_beyond_ten_characters", 'c', "-1.0000000001", "..illegal argument"},
     {"other_kind", 'x', "1", "xx=...??"},
     {"no_kind_letter", '\0', "1", "x=...??"},
 };
