@@ -79,6 +79,13 @@ int roundedArgument(double n) {
   return static_cast<int>(std::lround(std::clamp(n, -1.0, 999.0)));
 }
 
+// Whether the number text holds a digit where the cleaning reads it (before a ":" or "'"): a lone
+// zero cleans to nothing, yet 0! is 1.
+bool holdsDigit(std::string_view text) {
+  return text.substr(0, text.find_first_of(":'")).find_first_of("0123456789") !=
+         std::string_view::npos;
+}
+
 Text exactFactorial(BigContext& context, double n) {
   Text digits = factorialText(context, roundedArgument(n));
   return digits.empty() ? CalculationInterrupted : digits;
@@ -167,7 +174,7 @@ Text factorialText(BigContext& context, int n) {
 Text bigFactorial(BigContext& context, const Text& text) {
   if (memoryShort(context)) return {};
   Text s = cleanNumber(context, text);
-  if (s.find_first_of("0123456789") == Text::npos) return "..?";
+  if (!holdsDigit(text)) return "..?";
   double n = evaluatedValue(context, s);
   double z = n + 1;
   if (s.find('.') == Text::npos && z < 1000) return exactFactorial(context, n);

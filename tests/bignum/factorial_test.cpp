@@ -52,6 +52,7 @@ constexpr Case FactorialCases[] = {
     {"stirling_from_999", "999", "4.0238726007709377354370243392300398571937486421..E+2564"},
     {"stirling_fraction", "9.5", "1133278.3889487855"},
     {"stirling_twenty_decimals", "20.5", "11082798113786903841.7"},
+    {"zero_cleans_to_nothing_yet_is_a_number", "0", "1"},
     {"empty", "", "..?"},
     {"no_digits", "-", "..?"},
     {"operator_only", "! '", "..?"},
