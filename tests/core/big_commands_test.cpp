@@ -17,12 +17,8 @@
 namespace formulon {
 namespace {
 
+using testing::loadSheet;
 using testing::TestApp;
-
-void loadSheet(App& app, const std::vector<Text>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
-  app.state.lastLine = static_cast<std::int16_t>(lines.size()) - 1;
-}
 
 std::vector<Text> sheetLines(const App& app) {
   std::vector<Text> lines;

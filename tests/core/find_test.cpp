@@ -12,12 +12,8 @@
 namespace formulon {
 namespace {
 
+using testing::loadSheet;
 using testing::TestApp;
-
-void loadSheet(App& app, const std::vector<Text>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
-  app.state.lastLine = static_cast<std::int16_t>(lines.size()) - 1;
-}
 
 int toneCount(const TestApp& t) {
   return static_cast<int>(std::count(t.sounds().begin(), t.sounds().end(), "tone 3000 0.2"));

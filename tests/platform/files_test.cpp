@@ -6,37 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
 
 namespace formulon::platform {
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/formulon-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  static void put(const std::string& file, const std::string& content) {
-    std::ofstream(file, std::ios::binary) << content;
-  }
-  static std::string get(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string path(const std::string& name) const { return scratch_.path(name); }
   // The names in the folder, so that a left-over temporary file shows.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    DIR* d = ::opendir(dir_.c_str());
+    DIR* d = ::opendir(scratch_.root().c_str());
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
       if (n != "." && n != "..") found.push_back(n);
@@ -46,11 +32,11 @@ class FilesTest : public ::testing::Test {
     return found;
   }
 
-  std::string dir_;
+  testing::ScratchDir scratch_;
 };
 
 TEST_F(FilesTest, ByteFileReadsToTheEndAndCreatesAMissingFile) {
-  put(path("a.fml"), "0123456789");
+  scratch_.write("a.fml", "0123456789");
   auto file = ByteFile::openForUpdate(path("a.fml"));
   ASSERT_TRUE(file);
   char buffer[8];
@@ -71,20 +57,20 @@ TEST_F(FilesTest, ByteFileReadsToTheEndAndCreatesAMissingFile) {
   ASSERT_TRUE(created);
   EXPECT_TRUE(created->atEnd());
   EXPECT_TRUE(ByteFile::canOpenForReading(path("new.fml")));
-  EXPECT_FALSE(ByteFile::canOpenForReading(dir_));  // a folder is no file
+  EXPECT_FALSE(ByteFile::canOpenForReading(scratch_.root()));  // a folder is no file
   EXPECT_FALSE(ByteFile::openForUpdate(path("missing/x.fml")));
 }
 
 TEST_F(FilesTest, AtomicWriterReplacesTheFileKeepingItsPermissions) {
-  put(path("TALLY.FML"), "old");
+  scratch_.write("TALLY.FML", "old");
   ::chmod(path("TALLY.FML").c_str(), 0640);
   auto writer = AtomicFileWriter::create(path("TALLY.FML"));
   ASSERT_TRUE(writer);
   EXPECT_TRUE(writer->write("new "));
-  EXPECT_EQ(get(path("TALLY.FML")), "old");  // nothing shows before the commit
+  EXPECT_EQ(scratch_.read("TALLY.FML"), "old");  // nothing shows before the commit
   EXPECT_TRUE(writer->write("content"));
   EXPECT_TRUE(writer->commit());
-  EXPECT_EQ(get(path("TALLY.FML")), "new content");
+  EXPECT_EQ(scratch_.read("TALLY.FML"), "new content");
   struct stat info {};
   ASSERT_EQ(::stat(path("TALLY.FML").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -93,17 +79,17 @@ TEST_F(FilesTest, AtomicWriterReplacesTheFileKeepingItsPermissions) {
   auto fresh = AtomicFileWriter::create(path("fresh.fml"));
   ASSERT_TRUE(fresh);
   EXPECT_TRUE(fresh->commit());
-  EXPECT_EQ(get(path("fresh.fml")), "");
+  EXPECT_EQ(scratch_.read("fresh.fml"), "");
 }
 
 TEST_F(FilesTest, AtomicWriterKeepsTheOldFileWhenWritingFails) {
-  put(path("TALLY.FML"), "old content");
+  scratch_.write("TALLY.FML", "old content");
   {
     auto abandoned = AtomicFileWriter::create(path("TALLY.FML"));
     ASSERT_TRUE(abandoned);
     abandoned->write("half");
   }  // never committed
-  EXPECT_EQ(get(path("TALLY.FML")), "old content");
+  EXPECT_EQ(scratch_.read("TALLY.FML"), "old content");
   EXPECT_EQ(names(), std::vector<std::string>{"TALLY.FML"});
 
   // A full disk, made with a file size limit.
@@ -122,7 +108,7 @@ TEST_F(FilesTest, AtomicWriterKeepsTheOldFileWhenWritingFails) {
   EXPECT_FALSE(wrote);
   EXPECT_FALSE(committed);
   EXPECT_FALSE(writer->write("more"));
-  EXPECT_EQ(get(path("TALLY.FML")), "old content");
+  EXPECT_EQ(scratch_.read("TALLY.FML"), "old content");
   EXPECT_EQ(names(), std::vector<std::string>{"TALLY.FML"});
 
   EXPECT_FALSE(AtomicFileWriter::create(path("missing/TALLY.FML")));
@@ -130,7 +116,7 @@ TEST_F(FilesTest, AtomicWriterKeepsTheOldFileWhenWritingFails) {
 
 TEST_F(FilesTest, AtomicWriterReplacesThroughASymbolicLink) {
   ::mkdir(path("real").c_str(), 0755);
-  put(path("real/TALLY.FML"), "old");
+  scratch_.write("real/TALLY.FML", "old");
   ASSERT_EQ(::symlink("real/TALLY.FML", path("link.fml").c_str()), 0);
   auto writer = AtomicFileWriter::create(path("link.fml"));
   ASSERT_TRUE(writer);
@@ -139,16 +125,16 @@ TEST_F(FilesTest, AtomicWriterReplacesThroughASymbolicLink) {
   struct stat info {};
   ASSERT_EQ(::lstat(path("link.fml").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(get(path("real/TALLY.FML")), "new");
+  EXPECT_EQ(scratch_.read("real/TALLY.FML"), "new");
 }
 
 TEST_F(FilesTest, RemoveFileTakesExactlyThatName) {
-  put(path("a*.fml"), "x");
-  put(path("ab.fml"), "y");
+  scratch_.write("a*.fml", "x");
+  scratch_.write("ab.fml", "y");
   EXPECT_TRUE(removeFile(path("a*.fml")));
   EXPECT_EQ(names(), std::vector<std::string>{"ab.fml"});
   EXPECT_TRUE(removeFile(path("gone.fml")));  // missing is no error
-  EXPECT_FALSE(removeFile(dir_));
+  EXPECT_FALSE(removeFile(scratch_.root()));
 }
 
 TEST(ProgramDirectory, IsTheFolderOfThisProgramWithATrailingSlash) {

@@ -12,6 +12,7 @@ namespace formulon::screen {
 namespace {
 
 using platform::Key;
+using testing::loadSheet;
 using testing::TestApp;
 namespace scan = platform::scan;
 
@@ -29,11 +30,6 @@ constexpr Key AltF1 = Key::extended(scan::AltF1);
 constexpr Key F9 = Key::extended(scan::F9);
 Key letter(char c) {
   return Key::plain(static_cast<std::uint8_t>(c));
-}
-
-void loadSheet(App& app, const std::vector<Text>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
-  app.state.lastLine = static_cast<std::int16_t>(lines.size()) - 1;
 }
 
 // A sheet whose first line is a formula and whose other lines are shortcuts "<vNN:lNN", the

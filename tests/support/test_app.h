@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/big_hooks.h"
 #include "core/program_state.h"
 #include "platform/headless.h"
@@ -18,5 +20,11 @@ struct TestApp {
   const std::vector<std::string>& sounds() const { return headless.sound.log(); }
   platform::TextScreen& screen() { return headless.screen; }
 };
+
+// Puts lines into the sheet from index 0 on; the last of them becomes the last line.
+inline void loadSheet(App& app, const std::vector<Text>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
+  app.state.lastLine = static_cast<std::int16_t>(static_cast<int>(lines.size()) - 1);
+}
 
 }  // namespace formulon::testing
