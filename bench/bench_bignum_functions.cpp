@@ -5,8 +5,8 @@
 #include "bignum/factorial.h"
 #include "bignum/ln_exp.h"
 #include "bignum/trig.h"
-#include "core/big_hooks.h"
-#include "core/program_state.h"
+#include "core/hooks.h"
+#include "state/app.h"
 #include "platform/headless.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace bignum = formulon::bignum;
 struct Program {
   formulon::platform::HeadlessPlatform headless;
   formulon::App app{headless.platform};
-  Program() { formulon::wireBigNumberHooks(app); }
+  Program() { formulon::wireHooks(app); }
 };
 
 // A number written to length characters by appending zeros.

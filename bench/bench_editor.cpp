@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "screen/line_editor.h"
@@ -43,11 +43,11 @@ void BM_EditorKey(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     headless.keyboard = formulon::platform::HeadlessKeyboard(visit);
-    app.sheet.lineText[0].clear();
+    app.sheet.line(0).clear();
     app.state.cursorColumn = 0;
     state.ResumeTiming();
-    formulon::screen::editLine(app, app.state.editRow, 3, app.state.editWidth,
-                               app.sheet.lineText[0], app.state.lastKey);
+    benchmark::DoNotOptimize(formulon::screen::editLine(app, app.state.editRow, 3,
+                                                        app.state.editWidth, app.sheet.line(0)));
   }
   benchmark::DoNotOptimize(app.screen().page(0));
   state.counters["per_key"] = benchmark::Counter(

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/program_state.h"
+#include "state/app.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
 
@@ -59,13 +59,13 @@ BENCHMARK(BM_TypicalFormulas);
 void BM_CountLoop(benchmark::State& state) {
   formulon::platform::HeadlessPlatform headless;
   formulon::App app(headless.platform);
-  formulon::Text& line = app.sheet.lineText[4];
+  formulon::Text& line = app.sheet.line(4);
   app.state.lastLine = 10;
   app.state.currentLine = 4;
   for (auto _ : state) {
     line = "(x+1)>x0+\x9C(-5(x<1000000))";
     app.registers.regX = 0;
-    formulon::eval::evaluateFormula(app, line, app.sheet.lineValue[4], app.registers.regX,
+    formulon::eval::evaluateFormula(app, line, app.sheet.value(4), app.registers.regX,
                                     app.registers.regY);
     if (app.registers.regX != 1000000) state.SkipWithError("the loop did not count to its bound");
   }

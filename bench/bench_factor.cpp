@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/big_hooks.h"
+#include "core/hooks.h"
 #include "core/factor_finder.h"
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 
@@ -24,11 +24,11 @@ void factorFinder(benchmark::State& state) {
   formulon::platform::HeadlessPlatform headless;
   formulon::App app(headless.platform);
   // As in the program: the progress line is drawn on a real page, F1 and F2 are polled.
-  formulon::wireBigNumberHooks(app);
+  formulon::wireHooks(app);
   formulon::screen::rebuildScreen(app);
   for (auto _ : state) {
-    app.sheet.lineText[0] = "f1000000016000000063";
-    app.sheet.lineText[1] = "= ... ";
+    app.sheet.line(0) = "f1000000016000000063";
+    app.sheet.line(1) = "= ... ";
     app.state.lastLine = 1;
     app.state.currentLine = 1;
     const formulon::Text answer = formulon::factorCommand(app);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/main_loop.h"
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
@@ -32,7 +32,7 @@ std::string scratchFile() {
 void fillSheet(App& app) {
   app.state.lastLine = LastLineIndex;
   for (int i = 0; i <= LastLineIndex; ++i) {
-    app.sheet.lineText[static_cast<std::size_t>(i)].assign(LineCapacity,
+    app.sheet.line(i).assign(LineCapacity,
                                                            static_cast<char>('0' + i % 10));
   }
 }
@@ -85,8 +85,7 @@ void BM_MainLoopPassDown(benchmark::State& state) {
   screen::rebuildScreen(*app);
   for (auto _ : state) {
     app->state.currentLine = static_cast<std::int16_t>(app->state.currentLine % 1990);
-    app->state.lastKey = "P";
-    carryOutCommand(*app);
+    carryOutCommand(*app, exitWithCode(platform::scan::Down));
     keepInBounds(app->state);
     screen::drawStatusLine(*app);
     screen::drawSheet(*app);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/big_hooks.h"
-#include "core/program_state.h"
+#include "core/hooks.h"
+#include "state/app.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
 // The sheet and the check are those of the robustness tests.
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   formulon::platform::HeadlessPlatform headless;
   formulon::App app(headless.platform);
-  formulon::wireBigNumberHooks(app);
+  formulon::wireHooks(app);
   formulon::eval::testing::fillFormulaSheet(app);
   // The first byte chooses the name extension and the cursor line.
   app.state.extMode = static_cast<std::int16_t>(data[0] % 3);

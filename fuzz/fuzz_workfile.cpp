@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/big_hooks.h"
-#include "core/program_state.h"
+#include "core/hooks.h"
+#include "state/app.h"
 #include "platform/headless.h"
 #include "workfile/working_file.h"
 
@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::HeadlessPlatform headless;
   App app(headless.platform);
-  wireBigNumberHooks(app);
+  wireHooks(app);
   workfile::loadWorkingFile(app, &*file);
 
   if (app.state.lastLine < 0 || app.state.lastLine > 2001) std::abort();
   for (int i = 0; i <= app.state.lastLine; ++i) {
-    const Text& line = app.sheet.lineText[static_cast<std::size_t>(i)];
+    const Text& line = app.sheet.line(i);
     if (line.size() > 2000 || line.find_first_of("\r\n") != Text::npos) std::abort();
   }
   return 0;

@@ -9,7 +9,7 @@
 
 #include "core/command_line.h"
 #include "core/main_loop.h"
-#include "core/program_state.h"
+#include "state/app.h"
 #include "core/startup.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"

@@ -12,6 +12,7 @@
 #include "bignum/trig.h"
 #include "core/factor_finder.h"
 #include "eval/evaluator.h"
+#include "platform/glyphs.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
 
@@ -24,22 +25,18 @@ constexpr std::string_view NoLineAbove = "' No line above";
 constexpr std::string_view HelpAnswer = "' Put operator to column one";
 constexpr std::string_view HelpTitle = "' Supported  operators  are:";
 constexpr std::string_view HelpOperators = "' + - * / q k s c t as ac at n e p f ! \x9C";
-constexpr char LineFetch = '\x9C';  // £
+constexpr char LineFetch = static_cast<char>(glyph::Pound);
 constexpr int PiMinimum = 50;
 constexpr int PiMaximum = 290;
 
 // One Ctrl+Enter: the command line's index, its operator and its operand (the text from the
 // second character on), raw and cleaned.
-struct Command {
+struct CommandLine {
   int line;
   char op;
   Text operand;
   Text normalised;
 };
-
-Text& lineAt(App& app, int index) {
-  return app.sheet.lineText[static_cast<std::size_t>(index)];
-}
 
 // The engine reads a number from its last minus sign on ("12-5" is -5). The functions take their
 // 64-bit start values from the same text, so they get it in that form and both readings agree.
@@ -51,50 +48,50 @@ Text engineReading(const Text& clean) {
 
 // + - * / with the line above as the first operand; q and k use only the operand. On line 1
 // there is no line above: the arithmetic operators then answer with a comment instead.
-Text arithmetic(App& app, const Command& command) {
+Text arithmetic(App& app, const CommandLine& command) {
   const bool rootOnly = command.op == 'q' || command.op == 'k';
   if (command.line == 0 && !rootOnly) return Text(NoLineAbove);
-  const Text above = command.line > 0 ? lineAt(app, command.line - 1) : Text();
+  const Text above = command.line > 0 ? app.sheet.line(command.line - 1) : Text();
   Text result;
   Text remainder;
   bignum::bigCalc(app.big, above, command.op, command.operand, ".", result, remainder);
   return "=" + result + remainder;
 }
 
-Text exponential(App& app, const Command& command) {
+Text exponential(App& app, const CommandLine& command) {
   Text value = command.normalised;
   Text result;
   bignum::bigExp(app.big, value, result);
   return "= " + result;
 }
 
-Text logarithm(App& app, const Command& command) {
+Text logarithm(App& app, const CommandLine& command) {
   Text value = command.normalised;
   Text result;
   bignum::bigLn(app.big, value, result);
   return "= " + result;
 }
 
-Text trigonometry(App& app, const Command& command) {
+Text trigonometry(App& app, const CommandLine& command) {
   Text result;
   bignum::bigTrig(app.big, command.normalised, command.op, result, 0);
   return "= " + result;
 }
 
 // "as", "ac", "at": the second character selects the function; the answer line shows progress.
-Text arc(App& app, const Command& command) {
+Text arc(App& app, const CommandLine& command) {
   const char kind = command.operand.empty() ? '\0' : command.operand[0];
   Text result;
   bignum::bigArc(app.big, kind, command.normalised, result, app.state.currentLine);
   return "= " + result;
 }
 
-Text factorial(App& app, const Command& command) {
+Text factorial(App& app, const CommandLine& command) {
   return "= " + bignum::bigFactorial(app.big, command.operand);
 }
 
 // As many characters of pi times the operand as the operand has, at least 50 and at most 290.
-Text piTimes(App& app, const Command& command) {
+Text piTimes(App& app, const CommandLine& command) {
   const int n = std::clamp(static_cast<int>(command.normalised.size()), PiMinimum, PiMaximum);
   Text result;
   Text remainder;
@@ -103,16 +100,16 @@ Text piTimes(App& app, const Command& command) {
   return result;
 }
 
-Text factors(App& app, const Command&) {
+Text factors(App& app, const CommandLine&) {
   return factorCommand(app);
 }
 
 // Three more lines below the answer line list the operators.
-Text help(App& app, const Command& command) {
+Text help(App& app, const CommandLine& command) {
   for (int k = 0; k < 3; ++k) insertLine(app);
-  lineAt(app, command.line + 2) = HelpTitle;
-  lineAt(app, command.line + 3) = HelpOperators;
-  lineAt(app, command.line + 4).clear();
+  app.sheet.line(command.line + 2) = HelpTitle;
+  app.sheet.line(command.line + 3) = HelpOperators;
+  app.sheet.line(command.line + 4).clear();
   return Text(HelpAnswer);
 }
 
@@ -120,7 +117,7 @@ Text help(App& app, const Command& command) {
 // every other first character. The line fetch, which writes no answer, is not among them.
 struct Operation {
   char op;
-  Text (*answer)(App&, const Command&);
+  Text (*answer)(App&, const CommandLine&);
 };
 constexpr std::array<Operation, 16> Operations = {{
     {'+', arithmetic},
@@ -143,14 +140,14 @@ constexpr std::array<Operation, 16> Operations = {{
 
 // £: the answer line keeps a copy of the command line, whose formula (after the £) is evaluated;
 // the command line then shows the text of the line with that number.
-void fetchLine(App& app, const Command& command) {
-  lineAt(app, command.line + 1) = lineAt(app, command.line);
+void fetchLine(App& app, const CommandLine& command) {
+  app.sheet.line(command.line + 1) = app.sheet.line(command.line);
   Text formula = command.operand;
-  double& value = app.sheet.lineValue[static_cast<std::size_t>(command.line)];
+  double& value = app.sheet.value(command.line);
   eval::evaluateFormula(app, formula, value, app.registers.regX, app.registers.regY);
   const double index = std::nearbyint(value - 1);  // halves to the even one
-  if (index >= 0 && index < SheetSlots) {
-    lineAt(app, command.line) = lineAt(app, static_cast<int>(index));
+  if (index >= 0 && index < Sheet::Slots) {
+    app.sheet.line(command.line) = app.sheet.line(static_cast<int>(index));
   }
   screen::drawRegisterPanel(app);
 }
@@ -159,16 +156,16 @@ void fetchLine(App& app, const Command& command) {
 
 void bigNumberCommand(App& app, char op) {
   ProgramState& state = app.state;
-  Command command;
+  CommandLine command;
   command.line = state.currentLine;
   command.op = op;
   state.currentLine += 1;
   insertLine(app);
-  lineAt(app, state.currentLine) = RunningText;
+  app.sheet.line(state.currentLine) = RunningText;
   // The answer line takes the command line's place on the screen.
   if (state.editRow > 5) state.topLine += 1;
   screen::drawSheet(app);
-  const Text& line = lineAt(app, command.line);
+  const Text& line = app.sheet.line(command.line);
   command.operand = line.empty() ? Text() : line.substr(1);
   command.normalised = engineReading(bignum::cleanNumber(app.big, command.operand));
   if (op == LineFetch) {
@@ -179,7 +176,7 @@ void bigNumberCommand(App& app, char op) {
                                   [op](const Operation& entry) { return entry.op == op; });
   const Text answer = found != Operations.end() ? found->answer(app, command) : help(app, command);
   app.sound().tone(2400, 0.3);
-  lineAt(app, command.line + 1) = answer;
+  app.sheet.line(command.line + 1) = answer;
 }
 
 }  // namespace formulon

@@ -311,7 +311,7 @@ void showProgress(App& app, Search& search, bool asFloat, const BigInteger& show
   if (search.drawn && now - search.lastFrame < ProgressFrame) return;
   search.drawn = true;
   search.lastFrame = now;
-  app.sheet.lineText[static_cast<std::size_t>(app.state.currentLine)] =
+  app.sheet.line(app.state.currentLine) =
       search.s + "> " + candidateText(asFloat, shown) + Text(Counting);
   screen::drawSheet(app);
 }
@@ -383,7 +383,7 @@ Text factorCommand(App& app) {
   app.registers.regF = 1;
   assert(app.state.currentLine >= 1);
   const Command command =
-      splitCommand(app, app.sheet.lineText[static_cast<std::size_t>(app.state.currentLine - 1)]);
+      splitCommand(app, app.sheet.line(app.state.currentLine - 1));
   if (std::optional<Text> refused = refusal(command)) return *refused;
   if (std::optional<Text> q = exactQuotient(app, command.n, command.b)) {
     if (*q == "1") return command.b + "*" + command.c + Text(NoMoreFactors);

@@ -4,9 +4,8 @@
 #include <string_view>
 
 #include "core/main_loop.h"
-#include "platform/platform.h"
+#include "platform/cp437.h"
 #include "screen/line_editor.h"
-#include "screen/shortcuts.h"
 
 namespace formulon {
 
@@ -25,8 +24,8 @@ std::size_t foldedPosition(std::string_view haystack, std::string_view needle) {
   const std::size_t lastStart = haystack.size() - needle.size();
   for (std::size_t start = 0; start <= lastStart; ++start) {
     std::size_t k = 0;
-    while (k < needle.size() && screen::lowerCase(static_cast<std::uint8_t>(haystack[start + k])) ==
-                                    screen::lowerCase(static_cast<std::uint8_t>(needle[k]))) {
+    while (k < needle.size() && platform::lowerCase(static_cast<std::uint8_t>(haystack[start + k])) ==
+                                    platform::lowerCase(static_cast<std::uint8_t>(needle[k]))) {
       ++k;
     }
     if (k == needle.size()) return start + 1;
@@ -43,29 +42,27 @@ void findPrompt(App& app) {
     app.screen().print(PromptLabel);
     const std::int16_t savedColumn = state.cursorColumn;
     state.cursorColumn = static_cast<std::int16_t>(state.findText.size());
-    Text key;
-    screen::editLine(app, PromptRow, PromptEditColumn, PromptEditWidth, state.findText, key);
+    const EditorExit exit =
+        screen::editLine(app, PromptRow, PromptEditColumn, PromptEditWidth, state.findText);
     state.cursorColumn = savedColumn;
     if (app.exitRequested) return;
-    // Extended keys come back as their scan code.
-    const auto code = key.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(key[0]);
-    switch (code) {
-      case platform::keycode::Enter:
+    switch (exit.command) {
+      case Command::Evaluate:
         findNext(app);
         return;
-      case platform::keycode::Escape:
+      case Command::Escape:
         return;
-      case platform::scan::Up:
+      case Command::LineUp:
         if (!state.findText.empty()) {
           state.findPrevious = state.findText;
           state.findText.clear();
         }
         break;
-      case platform::scan::Down:
+      case Command::LineDown:
         state.findText = state.findPrevious;
         break;
-      case platform::scan::PgUp:
-      case platform::scan::PgDn:
+      case Command::PageUp:
+      case Command::PageDown:
         state.findText.clear();
         break;
       default:
@@ -89,8 +86,7 @@ void findNext(App& app) {
   }
   for (;;) {
     for (int i = next; i <= passEnd; ++i) {
-      const std::size_t p =
-          foldedPosition(app.sheet.lineText[static_cast<std::size_t>(i)], state.findText);
+      const std::size_t p = foldedPosition(app.sheet.line(i), state.findText);
       if (p > 0) {
         state.currentLine = static_cast<std::int16_t>(i);
         state.cursorColumn = static_cast<std::int16_t>(p + state.findText.size() - 1);

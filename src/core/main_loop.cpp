@@ -18,12 +18,13 @@
 namespace formulon {
 namespace {
 
-enum class Flow { Continue, Exit };
+// Whether the loop goes on after a command.
+enum class LoopFlow { Continue, Exit };
 
 constexpr int JoinLimit = LineCapacity;  // characters in a joined line
 
 Text& currentText(App& app) {
-  return app.sheet.lineText[static_cast<std::size_t>(app.state.currentLine)];
+  return app.sheet.line(app.state.currentLine);
 }
 
 std::int64_t lengthOf(const Text& text) {
@@ -34,16 +35,16 @@ std::int64_t lengthOf(const Text& text) {
 
 void keepInBounds(ProgramState& state) {
   if (state.topLine > state.currentLine) {
-    assignField(state.topLine, state.topLine - 1);
-    assignField(state.redrawMark, -state.sheetWidth);
+    assignIfFits(state.topLine, state.topLine - 1);
+    assignIfFits(state.redrawMark, -state.sheetWidth);
   }
   if (state.bottomLine < state.currentLine) {
-    assignField(state.topLine, state.topLine + 1);
-    assignField(state.redrawMark, state.redrawMark - 1);
+    assignIfFits(state.topLine, state.topLine + 1);
+    assignIfFits(state.redrawMark, state.redrawMark - 1);
   }
   if (state.currentLine > LastLineIndex) {
     state.currentLine = LastLineIndex;
-    assignField(state.topLine, LastLineIndex + 1 - state.viewSpan);
+    assignIfFits(state.topLine, LastLineIndex + 1 - state.viewSpan);
     state.redrawMark = 0;
   }
   if (state.currentLine < 0) state.currentLine = 0;
@@ -52,7 +53,7 @@ void keepInBounds(ProgramState& state) {
 }
 
 void placeAtBottom(ProgramState& state) {
-  assignField(state.topLine, state.currentLine - state.viewSpan + 2);
+  assignIfFits(state.topLine, state.currentLine - state.viewSpan + 2);
   state.bottomLine = state.currentLine;
 }
 
@@ -61,79 +62,80 @@ namespace {
 // The current line stays on its screen row; bottomLine is set so that the next pass does not
 // scroll once more.
 void keepScreenRow(ProgramState& state) {
-  assignField(state.topLine, state.currentLine - state.editRow + 2);
+  assignIfFits(state.topLine, state.currentLine - state.editRow + 2);
   state.bottomLine = state.currentLine;
 }
 
 void moveBy(ProgramState& state, int lines) {
-  assignField(state.currentLine, state.currentLine + lines);
+  assignIfFits(state.currentLine, state.currentLine + lines);
 }
 
-Flow evaluateLine(App& app, std::uint8_t) {
+LoopFlow evaluateLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   app.screen().locate(state.editRow, state.resultColumn);
-  const auto line = static_cast<std::size_t>(state.currentLine);
-  eval::evaluateFormula(app, app.sheet.lineText[line], app.sheet.lineValue[line],
-                        app.registers.regX, app.registers.regY);
-  if (state.lastKey == Text(1, static_cast<char>(platform::keycode::CtrlL))) {
-    findNext(app);  // the formula asked for a jump to a label
+  const int line = state.currentLine;
+  const eval::Completion completion =
+      eval::evaluateFormula(app, app.sheet.line(line), app.sheet.value(line), app.registers.regX,
+                            app.registers.regY);
+  if (completion == eval::Completion::LabelJump) {
+    findNext(app);
   } else {
     moveBy(state, 1);
     screen::drawRegisterPanel(app);
   }
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow findNextCommand(App& app, std::uint8_t) {
+LoopFlow findNextCommand(App& app, const EditorExit&) {
   findNext(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow findPromptCommand(App& app, std::uint8_t) {
+LoopFlow findPromptCommand(App& app, const EditorExit&) {
   findPrompt(app);
-  return app.exitRequested ? Flow::Exit : Flow::Continue;
+  return app.exitRequested ? LoopFlow::Exit : LoopFlow::Continue;
 }
 
-Flow insertLineCommand(App& app, std::uint8_t) {
+LoopFlow insertLineCommand(App& app, const EditorExit&) {
   insertLine(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow deleteLineCommand(App& app, std::uint8_t) {
+LoopFlow deleteLineCommand(App& app, const EditorExit&) {
   deleteLine(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow toEndOfPreviousLine(App& app, std::uint8_t) {
+LoopFlow toEndOfPreviousLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   if (state.currentLine > 0) {
     moveBy(state, -1);
-    assignField(state.cursorColumn, lengthOf(currentText(app)));
+    assignIfFits(state.cursorColumn, lengthOf(currentText(app)));
   }
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
 // The line below is appended to the line above; the joined line takes the upper index and the
 // cursor sits at the joint. Refused with a beep when it would exceed 2000 characters.
-Flow joinWithLineAbove(App& app, std::uint8_t) {
+LoopFlow joinWithLineAbove(App& app, const EditorExit&) {
   ProgramState& state = app.state;
-  if (state.currentLine == 0) return Flow::Continue;
+  if (state.currentLine == 0) return LoopFlow::Continue;
   moveBy(state, -1);
   Text& upper = currentText(app);
-  Text& lower = app.sheet.lineText[static_cast<std::size_t>(state.currentLine) + 1];
-  assignField(state.cursorColumn, lengthOf(upper));
+  Text& lower = app.sheet.line(state.currentLine + 1);
+  assignIfFits(state.cursorColumn, lengthOf(upper));
   if (lengthOf(upper) + lengthOf(lower) > JoinLimit) {
     app.sound().beep();
-    return Flow::Continue;
+    return LoopFlow::Continue;
   }
   lower.insert(0, upper);
   deleteLine(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow toggleMoveMode(App& app, std::uint8_t) {
+LoopFlow toggleMoveMode(App& app, const EditorExit&) {
   app.state.moveMode = static_cast<std::int16_t>(1 - app.state.moveMode);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
 void redrawLayout(App& app) {
@@ -141,188 +143,175 @@ void redrawLayout(App& app) {
   screen::drawRegisterPanel(app);
 }
 
-Flow toggleExtendedView(App& app, std::uint8_t) {
+LoopFlow toggleExtendedView(App& app, const EditorExit&) {
   ProgramState& state = app.state;
-  state.extraRows = static_cast<std::int16_t>(6 - state.extraRows);
-  state.viewSpan = 16;
-  state.sheetWidth = state.extraRows == 0 ? 58 : 51;
+  state.extraRows = static_cast<std::int16_t>(RegisterListRows - state.extraRows);
+  state.viewSpan = NormalViewSpan;
+  state.sheetWidth = state.extraRows == 0 ? FullSheetWidth : RegisterListSheetWidth;
   redrawLayout(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow narrowSheet(App& app, std::uint8_t) {
+LoopFlow narrowSheet(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   state.extraRows = 0;
-  assignField(state.sheetWidth, state.sheetWidth - 4);
-  if (state.sheetWidth < 22) {
-    state.sheetWidth = 22;
-    state.viewSpan = 12;
+  assignIfFits(state.sheetWidth, state.sheetWidth - NarrowingStep);
+  if (state.sheetWidth < NarrowSheetWidth) {
+    state.sheetWidth = NarrowSheetWidth;
+    state.viewSpan = CompactViewSpan;
   }
   redrawLayout(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow lineUp(App& app, std::uint8_t) {
+LoopFlow lineUp(App& app, const EditorExit&) {
   swapWithPrevious(app);
   moveBy(app.state, -1);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow lineDown(App& app, std::uint8_t) {
+LoopFlow lineDown(App& app, const EditorExit&) {
   moveBy(app.state, 1);
   swapWithPrevious(app);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow scrollUp(App& app, std::uint8_t) {
-  assignField(app.state.topLine, app.state.topLine - 1);
+LoopFlow scrollUp(App& app, const EditorExit&) {
+  assignIfFits(app.state.topLine, app.state.topLine - 1);
   moveBy(app.state, -1);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow scrollDown(App& app, std::uint8_t) {
-  assignField(app.state.topLine, app.state.topLine + 1);
+LoopFlow scrollDown(App& app, const EditorExit&) {
+  assignIfFits(app.state.topLine, app.state.topLine + 1);
   moveBy(app.state, 1);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow pageUp(App& app, std::uint8_t) {
+LoopFlow pageUp(App& app, const EditorExit&) {
   moveBy(app.state, -app.state.viewSpan);
   keepScreenRow(app.state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow pageDown(App& app, std::uint8_t) {
+LoopFlow pageDown(App& app, const EditorExit&) {
   ProgramState& state = app.state;
-  assignField(state.currentLine, std::min(state.currentLine + state.viewSpan, state.lastLine + 1));
+  assignIfFits(state.currentLine, std::min(state.currentLine + state.viewSpan, state.lastLine + 1));
   keepScreenRow(state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow halfwayUp(App& app, std::uint8_t) {
+LoopFlow halfwayUp(App& app, const EditorExit&) {
   app.state.currentLine = static_cast<std::int16_t>(app.state.currentLine / 2);
   keepScreenRow(app.state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
 // Halfway to the last line; a half is rounded to the even line (the default rounding mode).
-Flow halfwayDown(App& app, std::uint8_t) {
+LoopFlow halfwayDown(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   const double middle = (static_cast<double>(state.lastLine) + state.currentLine) / 2;
-  assignField(state.currentLine, std::lrint(middle));
+  assignIfFits(state.currentLine, std::lrint(middle));
   keepScreenRow(state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow toFirstLine(App& app, std::uint8_t) {
+LoopFlow toFirstLine(App& app, const EditorExit&) {
   app.state.currentLine = 0;
   keepScreenRow(app.state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow toLastLine(App& app, std::uint8_t) {
+LoopFlow toLastLine(App& app, const EditorExit&) {
   app.state.currentLine = app.state.lastLine;
   placeAtBottom(app.state);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
 // The first k characters go to a new line above; the value stays with the lower part.
-Flow splitLine(App& app, std::uint8_t) {
+LoopFlow splitLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   const int k = state.scrollOffset + state.cursorColumn - 1;
   insertLine(app);
-  const auto line = static_cast<std::size_t>(state.currentLine);
-  if (k >= 0 && line + 1 < SheetSlots) {
-    Text& lower = app.sheet.lineText[line + 1];
+  const int line = state.currentLine;
+  if (k >= 0 && Sheet::holds(line + 1)) {
+    Text& lower = app.sheet.line(line + 1);
     const std::size_t cut = std::min(static_cast<std::size_t>(k), lower.size());
-    app.sheet.lineText[line] = lower.substr(0, cut);
+    app.sheet.line(line) = lower.substr(0, cut);
     lower.erase(0, cut);
   }
   state.cursorColumn = 0;
   moveBy(state, 1);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow duplicateLine(App& app, std::uint8_t) {
+LoopFlow duplicateLine(App& app, const EditorExit&) {
   insertLine(app);
-  const auto line = static_cast<std::size_t>(app.state.currentLine);
-  if (line + 1 < SheetSlots) {
-    app.sheet.lineText[line] = app.sheet.lineText[line + 1];
-    app.sheet.lineValue[line] = app.sheet.lineValue[line + 1];
+  const int line = app.state.currentLine;
+  if (Sheet::holds(line + 1)) {
+    app.sheet.line(line) = app.sheet.line(line + 1);
+    app.sheet.value(line) = app.sheet.value(line + 1);
   }
   moveBy(app.state, 1);
-  return Flow::Continue;
+  return LoopFlow::Continue;
 }
 
-Flow exitCommand(App&, std::uint8_t) {
-  return Flow::Exit;
+LoopFlow doNothing(App&, const EditorExit&) {
+  return LoopFlow::Continue;
 }
 
-Flow bigNumber(App& app, std::uint8_t code) {
-  bigNumberCommand(app, static_cast<char>(code));
-  return Flow::Continue;
+LoopFlow exitCommand(App&, const EditorExit&) {
+  return LoopFlow::Exit;
 }
 
-struct Command {
-  std::uint8_t code;  // the character the line editor hands back in lastKey
-  Flow (*run)(App&, std::uint8_t);
+LoopFlow bigNumber(App& app, const EditorExit& exit) {
+  bigNumberCommand(app, static_cast<char>(exit.code));
+  return LoopFlow::Continue;
+}
+
+struct CommandEntry {
+  Command command;
+  LoopFlow (*run)(App&, const EditorExit&);
 };
 
-// The command table: the editor hands back a key's own code, or an extended key's scan code as a
-// character, so any extended key whose scan code is listed here acts as that entry.
-constexpr auto Commands = std::to_array<Command>({
-    {platform::keycode::Enter, evaluateLine},
-    {platform::keycode::CtrlL, findNextCommand},
-    {platform::scan::AltI, insertLineCommand},
-    {'K', toEndOfPreviousLine},
-    {platform::keycode::Backspace, joinWithLineAbove},
-    {' ', deleteLineCommand},
-    {'=', toggleMoveMode},
-    {'C', toggleExtendedView},
-    {'1', narrowSheet},
-    {'!', findPromptCommand},
-    {'H', lineUp},
-    {'P', lineDown},
-    {'W', scrollUp},
-    {'t', scrollDown},
-    {'I', pageUp},
-    {'Q', pageDown},
-    {platform::scan::CtrlPgUp, halfwayUp},
-    {'v', halfwayDown},
-    {'w', toFirstLine},
-    {'u', toLastLine},
-    {',', splitLine},
-    {'0', splitLine},
-    {'.', duplicateLine},
-    {'D', exitCommand},
-    // The operators of the big-number line commands (Ctrl+Enter on a line beginning with one).
-    {'+', bigNumber},
-    {'-', bigNumber},
-    {'*', bigNumber},
-    {'/', bigNumber},
-    {'q', bigNumber},
-    {'k', bigNumber},
-    {'f', bigNumber},
-    {'p', bigNumber},
-    {'s', bigNumber},
-    {'c', bigNumber},
-    {'T', bigNumber},
-    {'a', bigNumber},
-    {'?', bigNumber},
-    {0x9C, bigNumber},  // £
-    {'%', bigNumber},
-    {'n', bigNumber},
-    {'e', bigNumber},
+// The command table, in the order of Command (checked below).
+constexpr auto Commands = std::to_array<CommandEntry>({
+    {Command::None, doNothing},
+    {Command::Escape, doNothing},
+    {Command::Evaluate, evaluateLine},
+    {Command::BlankCommandLine, evaluateLine},
+    {Command::FindNext, findNextCommand},
+    {Command::InsertLine, insertLineCommand},
+    {Command::ToEndOfPreviousLine, toEndOfPreviousLine},
+    {Command::JoinWithLineAbove, joinWithLineAbove},
+    {Command::DeleteLine, deleteLineCommand},
+    {Command::ToggleMoveMode, toggleMoveMode},
+    {Command::ToggleExtendedView, toggleExtendedView},
+    {Command::NarrowSheet, narrowSheet},
+    {Command::FindPrompt, findPromptCommand},
+    {Command::LineUp, lineUp},
+    {Command::LineDown, lineDown},
+    {Command::ScrollUp, scrollUp},
+    {Command::ScrollDown, scrollDown},
+    {Command::PageUp, pageUp},
+    {Command::PageDown, pageDown},
+    {Command::HalfwayUp, halfwayUp},
+    {Command::HalfwayDown, halfwayDown},
+    {Command::FirstLine, toFirstLine},
+    {Command::LastLine, toLastLine},
+    {Command::SplitLine, splitLine},
+    {Command::DuplicateLine, duplicateLine},
+    {Command::Exit, exitCommand},
+    {Command::BigNumber, bigNumber},
 });
 
-Flow carryOut(App& app) {
-  const Text& key = app.state.lastKey;
-  const std::uint8_t code =
-      key.empty() ? platform::keycode::Enter : static_cast<std::uint8_t>(key.front());
-  const auto entry = std::find_if(Commands.begin(), Commands.end(),
-                                  [code](const Command& command) { return command.code == code; });
-  return entry == Commands.end() ? Flow::Continue : entry->run(app, code);
+constexpr bool tableFollowsEnum() {
+  for (std::size_t i = 0; i < Commands.size(); ++i) {
+    if (static_cast<std::size_t>(Commands[i].command) != i) return false;
+  }
+  return Commands.back().command == Command::BigNumber;
 }
+static_assert(tableFollowsEnum(), "Commands must list every Command in its order");
 
 ExitOutcome finishSave(App& app, bool saved) {
   ExitOutcome outcome;
@@ -342,8 +331,8 @@ ExitOutcome exitProgram(App& app) {
 
 }  // namespace
 
-bool carryOutCommand(App& app) {
-  return carryOut(app) == Flow::Exit;
+bool carryOutCommand(App& app, const EditorExit& exit) {
+  return Commands[static_cast<std::size_t>(exit.command)].run(app, exit) == LoopFlow::Exit;
 }
 
 ExitOutcome saveAtEnd(App& app) {
@@ -356,8 +345,9 @@ ExitOutcome mainLoop(App& app) {
     keepInBounds(state);
     screen::drawStatusLine(app);
     screen::drawSheet(app);
-    screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app), state.lastKey);
-    if (carryOutCommand(app)) return exitProgram(app);
+    const EditorExit exit =
+        screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app));
+    if (carryOutCommand(app, exit)) return exitProgram(app);
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "core/program_state.h"
+#include "state/app.h"
+#include "state/commands.h"
 
 namespace formulon {
 
@@ -23,9 +24,9 @@ void keepInBounds(ProgramState& state);
 // Bottom placement: the current line with two more lines of the normal view below it; bottomLine
 // is set so that the next pass does not scroll once more.
 void placeAtBottom(ProgramState& state);
-// Carries out the command that lastKey names (an empty lastKey counts as Enter; a character not
-// in the table does nothing). Returns true for the exit command, which is left to the caller.
-bool carryOutCommand(App& app);
+// Carries out the command the line editor handed back. Returns true for the exit command, which
+// is left to the caller.
+bool carryOutCommand(App& app, const EditorExit& exit);
 
 // The save at the end of the program without a key wait (a signal, a closed terminal): the
 // working file, else a rescue file.

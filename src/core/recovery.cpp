@@ -7,10 +7,6 @@
 
 namespace formulon {
 
-void memoryFullRecovery(App&) {
-  throw MemoryFullRestart{};
-}
-
 std::string backupPath(const std::string& workFilePath) {
   std::string backup = workFilePath;
   if (backup.empty()) return "_";
@@ -32,7 +28,7 @@ std::optional<platform::ByteFile> recoverFromMemoryFull(App& app) {
   if (!saved) return std::nullopt;
   std::optional<platform::ByteFile> file = platform::ByteFile::openForUpdate(backup);
   if (!file) return std::nullopt;  // the sheet is never cleared without a file that holds it
-  for (Text& line : app.sheet.lineText) line.clear();
+  app.sheet.clearTexts();
   return file;
 }
 

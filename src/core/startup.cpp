@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "core/big_hooks.h"
+#include "core/hooks.h"
 #include "core/recovery.h"
 #include "screen/colours.h"
 #include "screen/layout.h"
@@ -17,10 +17,10 @@ constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 
 // Steps 1-5: the events, the layout and the registers.
 void initialiseState(App& app) {
-  wireBigNumberHooks(app);
+  wireHooks(app);
   app.events = Events{};
-  app.state.sheetWidth = 58;
-  app.state.viewSpan = 16;
+  app.state.sheetWidth = FullSheetWidth;
+  app.state.viewSpan = NormalViewSpan;
   Registers& registers = app.registers;
   registers.regX = registers.regY = registers.regZ = registers.regF = EmptyValue;
   app.random.seed(std::bit_cast<std::uint64_t>(app.platform.clock.secondsSinceMidnight()));
@@ -43,8 +43,8 @@ std::optional<platform::ByteFile> openWorkingFile(App& app) {
   if (!file) {
     app.state.errorCode = 1;
     app.sound().beep();
-    app.sheet.lineText[1] = "' Could'nt open a working file.";
-    app.sheet.lineText[2] = "' Check that it is not write protected.";
+    app.sheet.line(1) = "' Could'nt open a working file.";
+    app.sheet.line(2) = "' Check that it is not write protected.";
   }
   return file;
 }
@@ -62,8 +62,8 @@ void loadSheet(App& app, std::optional<platform::ByteFile> file) {
 void drawScreen(App& app) {
   ProgramState& state = app.state;
   state.bottomLine = state.currentLine;
-  assignField(state.redrawMark, state.redrawMark - 1);
-  assignField(state.palette[16], state.palette[16] - 1);
+  assignIfFits(state.redrawMark, state.redrawMark - 1);
+  assignIfFits(state.palette[16], state.palette[16] - 1);
   screen::nextColourScheme(app);
   screen::rebuildScreen(app);
   screen::drawRegisterPanel(app);

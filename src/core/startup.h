@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/main_loop.h"
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon {
 

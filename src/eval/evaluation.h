@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/program_state.h"
 #include "platform/text.h"
+#include "state/app.h"
 
 // The state of one evaluation and the steps that the evaluator, the registers, the line
 // references and the functions share. Internal to the evaluator.
@@ -72,6 +72,7 @@ struct Evaluation {
   int current = code::None;  // the character most recently read
   Flow flow = Flow::Scanning;
   bool restarted = false;  // a self-reference restarted the scan during the current step
+  bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
   double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
   double& valueBelow(int k) {
@@ -138,6 +139,13 @@ struct Evaluation {
 // of 0, an overflow) has no effect, so no NaN or infinity ever reaches a stack or a register.
 inline void assignFinite(double& target, double value) {
   if (std::isfinite(value)) target = value;
+}
+
+// The memory check of long calculations: the free text memory in bytes, after the memory-full
+// screen has been shown and left when it is short.
+inline double checkMemory(App& app) {
+  if (app.evalHooks.checkMemory) return app.evalHooks.checkMemory();
+  return static_cast<double>(freeTextMemory(app));
 }
 
 // The steps of the evaluation (evaluator.cpp).

@@ -249,20 +249,23 @@ void run(Evaluation& ev) {
 
 }  // namespace
 
-void evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
+Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
   Text source = text;
   Text runningTotal;
   Text* target = &text;
+  bool labelJump = false;
   for (;;) {
-    if (app.state.interrupted != 0 || app.references.nestingDepth > 100) return;
+    if (app.state.interrupted != 0 || app.references.nestingDepth > 100) break;
     Evaluation ev(app, source, *target, result, x, y);
     run(ev);
-    if (ev.flow != Flow::RunningTotal) return;
+    labelJump = labelJump || ev.labelJump;
+    if (ev.flow != Flow::RunningTotal) break;
     // What stood before Σ is dropped; the rest of the line is added to register f.
     runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
     source = runningTotal;
     target = &runningTotal;
   }
+  return labelJump ? Completion::LabelJump : Completion::Finished;
 }
 
 void applyPending(Evaluation& ev) {

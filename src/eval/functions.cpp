@@ -4,7 +4,6 @@
 
 #include "bignum/factorial.h"
 #include "eval/evaluation.h"
-#include "screen/memory_check.h"
 
 namespace formulon::eval {
 
@@ -152,9 +151,7 @@ double power(App& app, double base, double exponent) {
 // value and result may be the same cell (the postfix "!" on the running product).
 void factorial(App& app, double& value, double fractionFlag, int /*base*/, double& result,
                double& exponent) {
-  double free = 0;
-  screen::checkMemory(app, free);
-  if (free < 6000) return;
+  if (checkMemory(app) < CalculationMemoryReserve) return;
   if (value == 0) {
     value = result = 1;
     return;

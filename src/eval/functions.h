@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon::eval {
 

@@ -2,12 +2,9 @@
 
 #include "eval/evaluation.h"
 #include "eval/evaluator.h"
+#include "eval/labels.h"
 #include "eval/number_text.h"
 #include "eval/syntax.h"
-#include "screen/colours.h"
-#include "screen/layout.h"
-#include "screen/sheet_view.h"
-#include "screen/shortcuts.h"
 
 namespace formulon::eval {
 
@@ -40,20 +37,10 @@ int lineNumberOf(int op) {
   }
 }
 
-// The sheet has spare slots beyond the reachable lines; a notice written at a cursor position
-// outside the sheet is dropped rather than written elsewhere.
-Text* sheetLine(App& app, int index) {
-  if (index < 0 || index >= SheetSlots) return nullptr;
-  return &app.sheet.lineText[static_cast<std::size_t>(index)];
-}
-
-void setLine(App& app, int index, const Text& text) {
-  if (Text* line = sheetLine(app, index)) *line = text;
-}
-
-Text lineAt(App& app, int index) {
-  const Text* line = sheetLine(app, index);
-  return line != nullptr ? *line : Text();
+// A notice written at a cursor position outside the sheet is dropped rather than written
+// elsewhere; the text is copied first, as it may be the line it replaces.
+void copyLine(App& app, int to, int from) {
+  app.sheet.setLineIfHeld(to, Text(app.sheet.lineOrEmpty(from)));
 }
 
 void storeIntoLine(Evaluation& ev, int n) {
@@ -65,13 +52,14 @@ void storeIntoLine(Evaluation& ev, int n) {
   // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
   if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
   // A line holds at most LineCapacity characters: a store that would pass it has no effect.
-  Text& line = app.sheet.lineText[static_cast<std::size_t>(n)];
+  Text& line = app.sheet.line(n);
   if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
   if (n > app.state.lastLine) {
     app.sound().tone(400, 5);
     app.state.lastLine = static_cast<std::int16_t>(n);
     insertLine(app);  // the stored line moves down with the lines below the cursor
-    setLine(app, app.state.currentLine, "< memory was expanded to line" + numberText(n + 2) + " >");
+    app.sheet.setLineIfHeld(app.state.currentLine,
+                            "< memory was expanded to line" + numberText(n + 2) + " >");
   }
   ev.operand = 1;  // the product marker multiplies the stored value by 1
 }
@@ -110,13 +98,7 @@ void countReference(App& app) {
   LineReferences& references = app.references;
   if (++references.referenceCount <= ProgressInterval) return;
   references.referenceCount = 0;
-  platform::TextScreen& screen = app.screen();
-  const int row = screen.row();
-  const int column = screen.column();
-  screen::drawRegisterPanel(app);
-  screen::drawSheet(app);
-  screen.locate(row, column);
-  screen.showCursor(true);
+  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
 }
 
 // Returns false when the scan was restarted.
@@ -133,8 +115,10 @@ bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
     return false;
   }
   NestedLevel level(app, n);
-  evaluateFormula(app, app.sheet.lineText[static_cast<std::size_t>(n)], ev.operand, ev.x, ev.y);
-  app.sheet.lineValue[static_cast<std::size_t>(n)] = ev.operand;
+  if (evaluateFormula(app, app.sheet.line(n), ev.operand, ev.x, ev.y) == Completion::LabelJump) {
+    ev.labelJump = true;
+  }
+  app.sheet.value(n) = ev.operand;
   return true;
 }
 
@@ -142,8 +126,8 @@ void loopLimitNotice(Evaluation& ev) {
   App& app = ev.app;
   insertLine(app);
   const int cursor = app.state.currentLine;
-  setLine(app, cursor, lineAt(app, cursor + 1));
-  setLine(app, cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  copyLine(app, cursor, cursor + 1);
+  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
   ev.flow = Flow::EndAfterStep;
   app.sound().play("L8N50");
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
@@ -215,7 +199,7 @@ bool lineOperatorStep(Evaluation& ev, int op) {
   const double index = std::floor(ev.operand) - 1;
   if (index < FirstReachable || index > LastReachable) return true;  // just a number
   const int n = static_cast<int>(index);
-  screen::serveEvents(app);  // F1 and F2 are served at line references
+  if (app.evalHooks.serveEvents) app.evalHooks.serveEvents();  // F1 and F2 at line references
   if (app.state.interrupted != 0) {
     ev.operand = 1;
     ev.flow = Flow::EndAfterStep;
@@ -237,19 +221,19 @@ void labelReference(Evaluation& ev) {
   if (label.terminator == Terminator::Jump) {
     // The main loop searches for the name; the result and register @ stay as they were.
     app.state.findText = name;
-    if (app.state.currentLine < INT16_MAX) ++app.state.currentLine;
-    app.state.lastKey = Text(1, '\x0C');
+    assignIfFits(app.state.currentLine, app.state.currentLine + 1);
+    ev.labelJump = true;
     ev.flow = Flow::Stopped;
     return;
   }
   if (label.terminator == Terminator::LineNumber) {
-    ev.operand = name.empty() ? app.state.currentLine + 2 : screen::findLabel(app, name);
+    ev.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
     if (ev.operand == 0) app.sound().beep();
     applyPending(ev);
     return;
   }
   const bool semicolon = label.character == code::StoreAt;
-  const double line = name.empty() ? 0 : screen::findLabel(app, name);
+  const double line = name.empty() ? 0 : findLabel(app, name);
   if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
     unknownLabel(ev, semicolon);
     return;
@@ -271,9 +255,9 @@ void reservedNotice(Evaluation& ev) {
   insertLine(app);
   insertLine(app);
   const int cursor = app.state.currentLine;
-  setLine(app, cursor, lineAt(app, cursor + 2));
-  setLine(app, cursor + 1, "'< \x9F is reserved for the inverse function >");
-  setLine(app, cursor + 2, "'<   coming to the next program version   >");
+  copyLine(app, cursor, cursor + 2);
+  app.sheet.setLineIfHeld(cursor + 1, "'< \x9F is reserved for the inverse function >");
+  app.sheet.setLineIfHeld(cursor + 2, "'<   coming to the next program version   >");
   app.sound().beep();
 }
 

@@ -4,20 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace formulon::eval {
+#include "platform/glyphs.h"
 
-// Bytes of code page 437 with a meaning of their own in formulas.
-namespace glyph {
-inline constexpr std::uint8_t Pound = 0x9C;    // £, line reference
-inline constexpr std::uint8_t Florin = 0x9F;   // ƒ, reserved for the inverse function
-inline constexpr std::uint8_t Sigma = 0xE4;    // Σ, the running-total marker Tab writes
-inline constexpr std::uint8_t Degree = 0xF8;   // °, sexagesimal output
-inline constexpr std::uint8_t RingA = 0x8F;    // Å
-inline constexpr std::uint8_t UmlautA = 0x8E;  // Ä
-inline constexpr std::uint8_t UmlautO = 0x99;  // Ö
-inline constexpr std::uint8_t UmlautU = 0x9A;  // Ü
-inline constexpr std::uint8_t UmlautE = 0x89;  // ë, a register with no upper-case form
-}  // namespace glyph
+namespace formulon::eval {
 
 // What a character of a formula is, in the order the classes are tested.
 enum class CharClass : std::uint8_t {

@@ -8,6 +8,56 @@ namespace formulon::platform {
 
 namespace {
 
+// Capital and small form of the code page 437 letters outside A-Z that fold.
+struct CasePair {
+  std::uint8_t capital;
+  std::uint8_t small;
+};
+constexpr std::array<CasePair, 7> AccentedPairs = {{
+    {0x8E, 0x84},  // Ä ä
+    {0x99, 0x94},  // Ö ö
+    {0x9A, 0x81},  // Ü ü
+    {0x90, 0x82},  // É é
+    {0xA5, 0xA4},  // Ñ ñ
+    {0x8F, 0x86},  // Å å
+    {0x80, 0x87},  // Ç ç
+}};
+
+struct CaseTables {
+  std::array<std::uint8_t, 256> upper{};
+  std::array<std::uint8_t, 256> lower{};
+};
+
+constexpr CaseTables makeCaseTables() {
+  CaseTables tables;
+  for (int b = 0; b < 256; ++b) {
+    tables.upper[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    tables.lower[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+  }
+  for (int b = 'a'; b <= 'z'; ++b) {
+    tables.upper[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - 32);
+    tables.lower[static_cast<std::size_t>(b - 32)] = static_cast<std::uint8_t>(b);
+  }
+  for (const CasePair& pair : AccentedPairs) {
+    tables.upper[pair.small] = pair.capital;
+    tables.lower[pair.capital] = pair.small;
+  }
+  return tables;
+}
+
+constexpr CaseTables Cases = makeCaseTables();
+
+}  // namespace
+
+std::uint8_t upperCase(std::uint8_t byte) {
+  return Cases.upper[byte];
+}
+std::uint8_t lowerCase(std::uint8_t byte) {
+  return Cases.lower[byte];
+}
+
+namespace {
+
 // The glyph of every byte, indexed by byte. Byte 0 shows as a blank; 0x01-0x1F and 0x7F are the
 // symbols the display draws for them; 0x80-0xFF the letters, box drawing and mathematics.
 constexpr std::array<char32_t, 256> CodePoints = {

@@ -18,4 +18,9 @@ std::optional<std::uint8_t> byteOfCodePoint(char32_t codePoint);
 // A CP437 text as UTF-8 glyphs.
 std::string toUtf8(std::string_view cp437);
 
+// The letters of code page 437 that have two cases: A-Z and the capitals Ä Ö Ü É Ñ Å Ç with
+// their small forms. Every other byte is its own upper and lower case.
+std::uint8_t upperCase(std::uint8_t byte);
+std::uint8_t lowerCase(std::uint8_t byte);
+
 }  // namespace formulon::platform

@@ -24,7 +24,7 @@ struct Key {
 namespace scan {
 inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
                               F8 = 66, F9 = 67, F10 = 68;
-inline constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
+inline constexpr std::uint8_t ShiftF1 = 84, ShiftF4 = 87, CtrlF1 = 94, AltF1 = 104;
 inline constexpr std::uint8_t ShiftTab = 15, AltBackspace = 14, Nul = 3;
 inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
                               Down = 80, PgDn = 81, Ins = 82, Del = 83;

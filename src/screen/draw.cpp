@@ -1,7 +1,6 @@
 #include "screen/draw.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace formulon::screen {
 
@@ -16,12 +15,6 @@ void padTo(App& app, int column) {
   while (screen.column() < last) {
     if (!screen.printChar(' ')) return;
   }
-}
-
-std::int16_t toField(long long value) {
-  constexpr long long low = std::numeric_limits<std::int16_t>::min();
-  constexpr long long high = std::numeric_limits<std::int16_t>::max();
-  return static_cast<std::int16_t>(std::clamp(value, low, high));
 }
 
 int bandBackground(const ProgramState& state, int lineIndex) {

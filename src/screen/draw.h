@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon::screen {
 
@@ -14,9 +14,6 @@ bool printAt(App& app, int row, int column, std::string_view text);
 // Writes blanks from the print position up to (not including) column, as the print zones and
 // column moves of the status line do; nothing when the position is already there or beyond.
 void padTo(App& app, int column);
-// Stores an int computation into a 16-bit state field, saturating instead of wrapping, so that
-// absurd settings from a damaged working file cannot turn into their opposites.
-std::int16_t toField(long long value);
 // The band background of a sheet line: bandColor1 for index modulo 6 of 3, 4 or 5, else
 // bandColor2 (three-line bands, starting with bandColor2 at line 1).
 int bandBackground(const ProgramState& state, int lineIndex);

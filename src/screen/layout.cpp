@@ -49,15 +49,6 @@ constexpr std::array<std::string_view, 18> HelpPageTexts = {
     "",
 };
 
-// The help page is always drawn in the full layout.
-constexpr int FullSheetWidth = 58;
-constexpr int NarrowSheetWidth =
-    22;  // at or below it: no register panel, status line under the sheet
-
-bool isNarrow(const ProgramState& state) {
-  return state.sheetWidth <= NarrowSheetWidth;
-}
-
 long long resultColumnFor(long long sheetWidth) {
   return 4 + sheetWidth - (sheetWidth < 47 ? 1 : 0) - (sheetWidth < 35 ? 1 : 0);
 }
@@ -74,6 +65,7 @@ void rebuildScreen(App& app) {
   for (std::size_t i = 0; i < HelpPageTexts.size(); ++i) {
     printAt(app, 2 + static_cast<int>(i), 3, HelpPageTexts[i]);
   }
+  // The help page is always drawn in the full layout.
   const std::int16_t sheetWidth = state.sheetWidth;
   state.sheetWidth = FullSheetWidth;
   drawTitleAndHelp(app);
@@ -88,7 +80,7 @@ void rebuildScreen(App& app) {
 void drawTitleAndHelp(App& app) {
   platform::TextScreen& screen = app.screen();
   ProgramState& state = app.state;
-  state.resultColumn = toField(resultColumnFor(state.sheetWidth));
+  state.resultColumn = saturatedField(resultColumnFor(state.sheetWidth));
   printAt(app, 1, std::max(1, (state.sheetWidth - 37) / 2), TitleBanner);
   screen.showCursor(false);
   screen.setColour(14, 2);
@@ -97,12 +89,12 @@ void drawTitleAndHelp(App& app) {
     printAt(app, 20 + static_cast<int>(i), 2, HelpLines[i].substr(0, shown));
   }
   applyPalette(app);
-  state.editWidth = toField(state.sheetWidth - 2);
+  state.editWidth = saturatedField(state.sheetWidth - 2);
 }
 
 void drawRegisterPanel(App& app) {
   const ProgramState& state = app.state;
-  if (isNarrow(state)) return;
+  if (layoutOf(state) == Layout::Narrow) return;
   app.screen().setColour(0, 15);
   const Registers& registers = app.registers;
   const std::array<std::pair<std::string_view, double>, 4> panel = {{
@@ -121,7 +113,9 @@ void drawRegisterPanel(App& app) {
 void drawStatusLine(App& app) {
   platform::TextScreen& screen = app.screen();
   const ProgramState& state = app.state;
-  const int row = isNarrow(state) ? state.viewSpan + 3 : 25;
+  const Layout layout = layoutOf(state);
+  // The narrow layout has no register panel; its status line stands right under the sheet.
+  const int row = layout == Layout::Narrow ? state.viewSpan + 3 : 25;
   if (!screen.locate(row, 1)) return;
   screen.showCursor(false);
   screen.setColour(14, 5);
@@ -137,8 +131,8 @@ void drawStatusLine(App& app) {
   padTo(app, 25);
   screen.print(state.overwriteMode == 0 ? "Ins on " : "Ins off");
   screen.print(state.extMode == 1 ? "   Ext on " : "   Ext off");
-  if (isNarrow(state)) return;
-  if (state.extraRows == 0) {
+  if (layout == Layout::Narrow) return;
+  if (layout == Layout::Full) {
     padTo(app, 46);
     screen.print("F9 off");
   }

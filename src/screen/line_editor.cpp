@@ -4,9 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "core/recovery.h"
+#include "platform/glyphs.h"
 #include "screen/colours.h"
 #include "screen/draw.h"
+#include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/shortcuts.h"
 
@@ -17,18 +18,14 @@ namespace {
 namespace key = platform::keycode;
 namespace scan = platform::scan;
 
-constexpr std::uint8_t AlignmentMarker = 0xE4;  // the running-total mark that Tab writes
-constexpr std::size_t TextLimit = 2000;
-constexpr std::int64_t InsertReserve = 3500;  // free text memory an insertion needs
+constexpr std::uint8_t AlignmentMarker = glyph::Sigma;  // the running-total mark that Tab writes
+constexpr std::size_t TextLimit = LineCapacity;
+constexpr std::string_view SectionSign = "\xF5";
 constexpr int MotionSteps = 20;
 constexpr int BottomRow = 25;
 
 // Separators of the word motions; a position beyond the end of the text counts as one too.
-constexpr std::string_view WordSeparators = " (,.\x9C";
-// Operators that Ctrl+Enter hands back as they stand.
-constexpr std::string_view BigOperators =
-    "*/-+qkfpsca\x9C"
-    "ne";
+constexpr std::string_view WordSeparators = " (,.\x9C";  // the last is the pound sign
 
 // The function-name extension: a typed character and the text inserted instead.
 struct Expansion {
@@ -52,26 +49,26 @@ constexpr std::array<Expansion, 11> Expansions = {{
 // One editing visit. The destructor gives extMode back its value for after the visit on every
 // path out, also when the memory-full recovery unwinds through the editor.
 struct Editor {
-  Editor(App& appIn, int rowIn, int leftColumnIn, int widthIn, Text& textIn, Text& exitKeyIn)
+  Editor(App& appIn, int rowIn, int leftColumnIn, int widthIn, Text& textIn)
       : app(appIn),
         state(appIn.state),
         row(rowIn),
         leftColumn(leftColumnIn),
         width(widthIn),
         text(textIn),
-        exitKey(exitKeyIn),
         savedExtend(appIn.state.extMode) {}
   ~Editor() { state.extMode = savedExtend; }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
   int column() const { return state.cursorColumn; }
-  void setColumn(long long column) { state.cursorColumn = toField(column); }
+  void setColumn(long long column) { state.cursorColumn = saturatedField(column); }
   int length() const { return static_cast<int>(text.size()); }
-  void end(std::string_view code) {
-    exitKey.assign(code.data(), code.size());
+  void end(EditorExit how) {
+    exit = how;
     done = true;
   }
+  void end(std::uint8_t code) { end(exitWithCode(code)); }
 
   App& app;
   ProgramState& state;
@@ -79,8 +76,8 @@ struct Editor {
   int leftColumn;
   int width;
   Text& text;
-  Text& exitKey;
   std::int16_t savedExtend;
+  EditorExit exit;
   bool done = false;
 };
 
@@ -93,13 +90,13 @@ bool isSeparator(const Text& text, int index) {
 // is replaced however long ins is; typing beyond the end fills the gap with blanks (at most
 // width of them).
 void insertText(Editor& editor, std::string_view ins) {
-  if (freeTextMemory(editor.app) < InsertReserve) memoryFullRecovery(editor.app);
+  if (freeTextMemory(editor.app) < EditMemoryReserve) unwindToMemoryFullRecovery();
   Text& text = editor.text;
   if (text.size() >= TextLimit) {
     editor.setColumn(editor.length());
     return;
   }
-  if (ins == "\xF5") ins = "=";  // the section-sign key of code page 850 keyboards
+  if (ins == SectionSign) ins = "=";  // the section-sign key of code page 850 keyboards
   const auto column = static_cast<std::size_t>(editor.column());
   if (column <= text.size()) {
     text.replace(column, editor.state.overwriteMode != 0 ? 1 : 0, ins);
@@ -128,7 +125,7 @@ void typeCharacter(Editor& editor, std::uint8_t typed) {
 }
 
 void backspace(Editor& editor, std::uint8_t) {
-  if (editor.column() == 0) return editor.end("\x08");
+  if (editor.column() == 0) return editor.end(key::Backspace);
   if (editor.column() <= editor.length())
     editor.text.erase(static_cast<std::size_t>(editor.column() - 1), 1);
   editor.setColumn(editor.column() - 1);
@@ -136,12 +133,12 @@ void backspace(Editor& editor, std::uint8_t) {
 
 void endWithKey(Editor& editor, std::uint8_t code) {
   editor.setColumn(0);
-  const char character = static_cast<char>(code);
-  editor.end(std::string_view(&character, 1));
+  editor.end(code);
 }
 
+// Ctrl+A and Ctrl+X scroll up as Shift+F4 does.
 void scrollUp(Editor& editor, std::uint8_t) {
-  editor.end("W");
+  editor.end(scan::ShiftF4);
 }
 
 // Tab: puts the marker and blanks before the text so that its point stands at alignColumn. On a
@@ -155,7 +152,7 @@ void alignDecimalPoint(Editor& editor, std::uint8_t) {
   while (static_cast<long long>(removed) < repeats && removed < text.size() &&
          (text[removed] == ' ' || static_cast<std::uint8_t>(text[removed]) == AlignmentMarker)) {
     if (static_cast<std::uint8_t>(text[removed]) == AlignmentMarker)
-      state.alignColumn = toField(-state.cursorColumn);
+      state.alignColumn = saturatedField(-state.cursorColumn);
     ++removed;
   }
   text.erase(0, removed);
@@ -165,14 +162,14 @@ void alignDecimalPoint(Editor& editor, std::uint8_t) {
   if (point == Text::npos) point = text.find(',');
   if (point == Text::npos) point = std::min(text.find(' '), text.size());
   const long long position = static_cast<long long>(point) + 1;
-  if (state.alignColumn - position <= 0) state.alignColumn = toField(position + 4);
+  if (state.alignColumn - position <= 0) state.alignColumn = saturatedField(position + 4);
   Text prefix(static_cast<std::size_t>(std::max<long long>(state.alignColumn - position, 0)) + 1,
               ' ');
   prefix[0] = static_cast<char>(AlignmentMarker);
   text.insert(0, prefix);
-  if (realign) return editor.end("\xE4");
+  if (realign) return editor.end(AlignmentMarker);
   editor.setColumn(0);
-  editor.end("\r");
+  editor.end(key::Enter);
 }
 
 // Ctrl+Enter: the operator in column 1 names the big-number command.
@@ -180,13 +177,9 @@ void pickUpOperator(Editor& editor, std::uint8_t) {
   Text& text = editor.text;
   text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
   editor.setColumn(0);
-  if (text.empty()) return editor.end("");
-  const char first = text.front();
-  if (BigOperators.find(first) != std::string_view::npos)
-    return editor.end(std::string_view(&first, 1));
-  if (first == 't') return editor.end("T");
-  if (first == '!') return editor.end("%");
-  editor.end("?");
+  if (text.empty()) return editor.end(EditorExit{Command::BlankCommandLine, 0});
+  editor.end(EditorExit{Command::BigNumber,
+                        static_cast<std::uint8_t>(bigOperatorFor(text.front()))});
 }
 
 void pasteFindText(Editor& editor, std::uint8_t) {
@@ -199,7 +192,7 @@ void pasteFindText(Editor& editor, std::uint8_t) {
 // Ctrl+C: the main loop saves and ends, as for F10.
 void exitProgram(Editor& editor, std::uint8_t) {
   editor.app.exitRequested = true;
-  editor.end("D");
+  editor.end(scan::F10);
 }
 
 void pickShortcutText(Editor& editor, std::uint8_t) {
@@ -215,7 +208,7 @@ void insertSymbol(Editor& editor, std::uint8_t scanCode) {
 }
 
 void cursorLeft(Editor& editor, std::uint8_t) {
-  if (editor.column() == 0) return editor.end("K");
+  if (editor.column() == 0) return editor.end(scan::Left);
   editor.setColumn(editor.column() - 1);
 }
 
@@ -230,7 +223,7 @@ void cursorEnd(Editor& editor, std::uint8_t) {
 }
 
 void toggleOverwrite(Editor& editor, std::uint8_t) {
-  editor.state.overwriteMode = toField(1 - editor.state.overwriteMode);
+  editor.state.overwriteMode = saturatedField(1 - editor.state.overwriteMode);
 }
 
 void deleteCharacter(Editor& editor, std::uint8_t) {
@@ -242,7 +235,7 @@ void deleteCharacter(Editor& editor, std::uint8_t) {
 // column 0 it leaves for the previous line.
 void wordLeft(Editor& editor, std::uint8_t) {
   for (int steps = 0;;) {
-    if (editor.column() == 0) return editor.end("H");
+    if (editor.column() == 0) return editor.end(scan::Up);
     const bool passedSeparator = isSeparator(editor.text, editor.column() - 1);
     editor.setColumn(editor.column() - 1);
     if (++steps == MotionSteps) return;
@@ -262,7 +255,7 @@ void wordRight(Editor& editor, std::uint8_t) {
     if (++steps == MotionSteps || editor.column() == editor.length()) return;
     if (editor.column() > editor.length()) {
       editor.setColumn(0);
-      return editor.end("P");
+      return editor.end(scan::Down);
     }
     if (!isSeparator(editor.text, editor.column()) && isSeparator(editor.text, editor.column() - 1))
       return;
@@ -271,7 +264,7 @@ void wordRight(Editor& editor, std::uint8_t) {
 
 // Alt-E: the change outlives this visit.
 void toggleExtension(Editor& editor, std::uint8_t) {
-  editor.state.extMode = toField(1 - editor.state.extMode);
+  editor.state.extMode = saturatedField(1 - editor.state.extMode);
   editor.savedExtend = editor.state.extMode;
 }
 
@@ -281,7 +274,8 @@ struct KeyBinding {
   KeyAction action;
 };
 
-// Single-byte keys below 32; any other control code ends with "t", codes from 32 up are text.
+// Single-byte keys below 32; any other control code scrolls down as Ctrl+Right beyond the end
+// does, codes from 32 up are text.
 constexpr std::array<KeyBinding, 10> ByteKeys = {{
     {key::Backspace, backspace},
     {key::CtrlL, endWithKey},
@@ -326,8 +320,7 @@ KeyAction actionOf(const std::array<KeyBinding, N>& table, std::uint8_t code) {
 // screen column on the line the main loop moves to.
 void endWithScanCode(Editor& editor, std::uint8_t scanCode) {
   editor.setColumn(editor.column() + 1 - editor.state.scrollOffset);
-  const char character = static_cast<char>(scanCode);
-  editor.end(std::string_view(&character, 1));
+  editor.end(scanCode);
 }
 
 void handleKey(Editor& editor, platform::Key pressed) {
@@ -337,7 +330,7 @@ void handleKey(Editor& editor, platform::Key pressed) {
   }
   const KeyAction action = actionOf(ByteKeys, pressed.byte);
   if (action != nullptr) return action(editor, pressed.byte);
-  if (pressed.byte < 32) return editor.end("t");
+  if (pressed.byte < 32) return editor.end(scan::CtrlRight);
   typeCharacter(editor, pressed.byte);
 }
 
@@ -345,7 +338,7 @@ void handleKey(Editor& editor, platform::Key pressed) {
 void afterEditingKey(Editor& editor) {
   ProgramState& state = editor.state;
   if (state.cursorColumn - state.scrollOffset > editor.width - 1) {
-    state.scrollOffset = toField(state.cursorColumn - editor.width / 2);
+    state.scrollOffset = saturatedField(state.cursorColumn - editor.width / 2);
   }
   if (state.scrollOffset > state.cursorColumn) state.scrollOffset = state.cursorColumn;
   if (state.scrollOffset < 1) state.scrollOffset = 1;
@@ -374,11 +367,11 @@ void drawEditedText(Editor& editor) {
 
 }  // namespace
 
-void editLine(App& app, int row, int leftColumn, int width, Text& text, Text& exitKey) {
+EditorExit editLine(App& app, int row, int leftColumn, int width, Text& text) {
   ProgramState& state = app.state;
   state.scrollOffset = 1;
   if (state.cursorColumn < 0) state.cursorColumn = 0;  // only a damaged working file gives one
-  Editor editor(app, row, leftColumn, width, text, exitKey);
+  Editor editor(app, row, leftColumn, width, text);
   app.keyboard().discardKeys();
   afterEditingKey(editor);
   while (!editor.done) {
@@ -392,6 +385,7 @@ void editLine(App& app, int row, int leftColumn, int width, Text& text, Text& ex
     handleKey(editor, *pressed);
     if (!editor.done) afterEditingKey(editor);
   }
+  return editor.exit;
 }
 
 }  // namespace formulon::screen

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/program_state.h"
 #include "platform/text.h"
+#include "state/app.h"
+#include "state/commands.h"
 
 namespace formulon::screen {
 
 // The one-line editor: edits text in place on row from leftColumn, width characters visible,
-// until a key needs the caller; exitKey then holds the one-character exit code.
-void editLine(App& app, int row, int leftColumn, int width, Text& text, Text& exitKey);
+// until a key needs the caller; returns the command that key stands for, with its code.
+EditorExit editLine(App& app, int row, int leftColumn, int width, Text& text);
 
 }  // namespace formulon::screen

@@ -2,13 +2,13 @@
 
 #include "screen/colours.h"
 #include "screen/draw.h"
+#include "screen/events.h"
 
 namespace formulon::screen {
 
 namespace {
 
 constexpr double ShowAlways = 123;
-constexpr double EnoughFree = 6000;
 constexpr int PrintZone = 14;
 
 void drawMemoryFullScreen(App& app) {
@@ -28,7 +28,7 @@ void drawMemoryFullScreen(App& app) {
 void checkMemory(App& app, double& free) {
   if (free != ShowAlways) {
     free = static_cast<double>(freeTextMemory(app));
-    if (free > EnoughFree) return;
+    if (free > CalculationMemoryReserve) return;
   }
   drawMemoryFullScreen(app);
   // F1 and F2 are served while the screen waits, whoever called it.

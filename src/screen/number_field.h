@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/text.h"
 
 namespace formulon::screen {

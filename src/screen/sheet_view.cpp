@@ -16,17 +16,6 @@ constexpr int LastListedRegister = 30;
 constexpr int ListCellWidth = 17;
 constexpr int ListRows = 6;
 
-// A sheet index outside the slots (a damaged working file's topLine) shows as an empty line.
-std::string_view lineTextAt(const App& app, int index) {
-  if (index < 0 || index >= SheetSlots) return {};
-  return app.sheet.lineText[static_cast<std::size_t>(index)];
-}
-
-double lineValueAt(const App& app, int index) {
-  if (index < 0 || index >= SheetSlots) return 0;
-  return app.sheet.lineValue[static_cast<std::size_t>(index)];
-}
-
 bool isCommentLine(std::string_view text) {
   return text.empty() || text.front() == '\'';
 }
@@ -40,7 +29,7 @@ void drawSheetRow(App& app, int index, int row) {
     screen.setColour(state.textColor, bandBackground(state, index));
   }
   screen.showCursor(false);
-  const std::string_view text = lineTextAt(app, index);
+  const std::string_view text = app.sheet.lineOrEmpty(index);
   // Only the editor scrolls a line; here it is cut to editWidth and filled with blanks.
   const std::size_t width = static_cast<std::size_t>(std::clamp<int>(state.editWidth, 0, 80));
   Text shown(width + 2, ' ');
@@ -51,7 +40,7 @@ void drawSheetRow(App& app, int index, int row) {
     screen.print("                  ");
   } else {
     screen.print(" = ");
-    writeNumberField(app, lineValueAt(app, index));
+    writeNumberField(app, app.sheet.valueOrZero(index));
   }
 }
 
@@ -103,14 +92,14 @@ void drawRegisterList(App& app) {
 
 void drawSheet(App& app) {
   ProgramState& state = app.state;
-  state.bottomLine = toField(state.topLine + state.viewSpan);
+  state.bottomLine = saturatedField(state.topLine + state.viewSpan);
   // Skipped while the cursor only moved within the window: the rows on screen are still right.
   if (state.redrawMark < state.currentLine || state.moveMode != 0) {
     drawSheetRows(app);
-    if (state.extraRows == 6) drawRegisterList(app);
+    if (layoutOf(state) == Layout::RegisterList) drawRegisterList(app);
   }
-  state.editRow = toField(state.currentLine - state.topLine + 2);
-  state.redrawMark = toField(-state.sheetWidth);
+  state.editRow = saturatedField(state.currentLine - state.topLine + 2);
+  state.redrawMark = saturatedField(-state.sheetWidth);
 }
 
 }  // namespace formulon::screen

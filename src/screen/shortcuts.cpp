@@ -5,53 +5,16 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "screen/colours.h"
 #include "screen/draw.h"
+#include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
 
 namespace formulon::screen {
 
 namespace {
-
-// Capital and small form of the code page 437 letters outside A-Z that fold.
-struct CasePair {
-  std::uint8_t capital;
-  std::uint8_t small;
-};
-constexpr std::array<CasePair, 7> AccentedPairs = {{
-    {0x8E, 0x84},  // Ä ä
-    {0x99, 0x94},  // Ö ö
-    {0x9A, 0x81},  // Ü ü
-    {0x90, 0x82},  // É é
-    {0xA5, 0xA4},  // Ñ ñ
-    {0x8F, 0x86},  // Å å
-    {0x80, 0x87},  // Ç ç
-}};
-
-struct CaseTables {
-  std::array<std::uint8_t, 256> upper{};
-  std::array<std::uint8_t, 256> lower{};
-};
-
-constexpr CaseTables makeCaseTables() {
-  CaseTables tables;
-  for (int b = 0; b < 256; ++b) {
-    tables.upper[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
-    tables.lower[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
-  }
-  for (int b = 'a'; b <= 'z'; ++b) {
-    tables.upper[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - 32);
-    tables.lower[static_cast<std::size_t>(b - 32)] = static_cast<std::uint8_t>(b);
-  }
-  for (const CasePair& pair : AccentedPairs) {
-    tables.upper[pair.small] = pair.capital;
-    tables.lower[pair.capital] = pair.small;
-  }
-  return tables;
-}
-
-constexpr CaseTables Cases = makeCaseTables();
 
 constexpr std::string_view NoShortcuts = "<:No shortcuts found>";
 constexpr int MaxListRows = 17;
@@ -217,7 +180,7 @@ void searchLetter(App& app, Window& w, std::uint8_t letter) {
   for (int step = 1; step <= count; ++step) {
     const int m = (w.highlighted() + step) % count;
     const Text label = shortcutLabel(app, m);
-    if (upperCase(static_cast<std::uint8_t>(label[0])) != letter) continue;
+    if (platform::upperCase(static_cast<std::uint8_t>(label[0])) != letter) continue;
     int first = m - w.sel;
     if (first < 0) first = 0;
     if (first > w.last - w.listRows + 1) first = w.last - w.listRows + 1;
@@ -231,7 +194,7 @@ enum class Outcome { Continue, Chosen, Cancelled };
 
 Outcome handleKey(App& app, Window& w, platform::Key key, int cursorRow, int cursorColumn) {
   if (key.isExtended()) {
-    const std::uint8_t scan = upperCase(key.scan);
+    const std::uint8_t scan = platform::upperCase(key.scan);
     for (const MoveKey& move : MoveKeys) {
       if (move.scan == scan) {
         move.move(w);
@@ -243,7 +206,7 @@ Outcome handleKey(App& app, Window& w, platform::Key key, int cursorRow, int cur
     }
     return Outcome::Continue;
   }
-  const std::uint8_t byte = upperCase(key.byte);
+  const std::uint8_t byte = platform::upperCase(key.byte);
   if (byte == platform::keycode::Enter) return Outcome::Chosen;
   if (byte == platform::keycode::Escape) return Outcome::Cancelled;
   searchLetter(app, w, byte);
@@ -259,27 +222,19 @@ int listRowsFor(int entries, int boxLeft) {
 
 }  // namespace
 
-std::uint8_t upperCase(std::uint8_t byte) {
-  return Cases.upper[byte];
-}
-std::uint8_t lowerCase(std::uint8_t byte) {
-  return Cases.lower[byte];
-}
-
 int collectShortcuts(App& app) {
   std::vector<std::int16_t>& index = app.shortcuts.shortcutIndex;
   index.clear();
-  for (int i = 1; i <= app.state.lastLine && i < SheetSlots; ++i) {
-    const Text& text = app.sheet.lineText[static_cast<std::size_t>(i)];
+  for (int i = 1; i <= app.state.lastLine && Sheet::holds(i); ++i) {
+    const Text& text = app.sheet.line(i);
     if (!text.empty() && text[0] == '<') index.push_back(static_cast<std::int16_t>(i));
   }
   return static_cast<int>(index.size()) - 1;
 }
 
 Text shortcutLabel(App& app, int k) {
-  const std::size_t line =
-      static_cast<std::size_t>(app.shortcuts.shortcutIndex.at(static_cast<std::size_t>(k)));
-  const std::string_view text = app.sheet.lineText[line];
+  const int line = app.shortcuts.shortcutIndex.at(static_cast<std::size_t>(k));
+  const std::string_view text = app.sheet.line(line);
   const std::size_t p = markerPosition(text);
   if (p > 1) {
     app.shortcuts.shortcutInsert = withoutTrailingBlanks(text.substr(1, p - 2));
@@ -336,30 +291,6 @@ void pickShortcut(App& app, Text& result) {
   rebuildScreen(app);
   drawSheet(app);
   drawRegisterPanel(app);
-}
-
-// A line carries the label name when name follows directly after its first ":" and no "'"
-// comes before that ":". The line is read as if followed by blanks, so a name with trailing
-// blanks matches a label at the end of a line.
-double findLabel(App& app, const Text& name) {
-  if (name.empty()) {
-    app.sound().beep();
-    return 0;
-  }
-  for (int i = 1; i <= app.state.lastLine && i < SheetSlots; ++i) {
-    const std::string_view text = app.sheet.lineText[static_cast<std::size_t>(i)];
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) continue;
-    if (text.substr(0, colon).find('\'') != std::string_view::npos) continue;
-    const std::string_view after = text.substr(colon + 1);
-    bool matches = true;
-    for (std::size_t k = 0; k < name.size() && matches; ++k) {
-      const char c = k < after.size() ? after[k] : ' ';
-      matches = c == name[k];
-    }
-    if (matches) return i + 1;
-  }
-  return 0;
 }
 
 }  // namespace formulon::screen

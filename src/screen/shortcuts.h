@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/text.h"
 
 namespace formulon::screen {
@@ -16,12 +16,6 @@ int collectShortcuts(App& app);
 Text shortcutLabel(App& app, int k);
 // A single-line frame around rows top..bottom, from column left to column right.
 void drawBox(App& app, int top, int bottom, int left, int right);
-// The 1-based line number of the line labelled name, or 0.
-double findLabel(App& app, const Text& name);
 
-// The letters of code page 437 that have two cases: A-Z and the capitals Ä Ö Ü É Ñ Å Ç with
-// their small forms. Every other byte is its own upper and lower case.
-std::uint8_t upperCase(std::uint8_t byte);
-std::uint8_t lowerCase(std::uint8_t byte);
 
 }  // namespace formulon::screen

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon::workfile {
 

@@ -14,7 +14,6 @@ namespace {
 constexpr std::size_t FirstReadSize = 1100;
 constexpr std::size_t FollowReadSize = 2010;
 constexpr std::size_t RecordLimit = LineCapacity;  // 2000
-constexpr std::int64_t LoadMemoryFloor = 3000;
 // The save collects records into pieces shorter than this before writing them.
 constexpr std::size_t PieceLimit = 254;
 constexpr std::string_view LineEnd = "\r\n";
@@ -58,15 +57,6 @@ bool atEnd(platform::ByteFile* file) {
   return file == nullptr || file->atEnd();
 }
 
-// A register value as a 16-bit setting: rounded to the nearest integer, halves to the even one.
-// A value that does not fit is a failed step, so the field keeps its value.
-void assignSetting(std::int16_t& field, double value) {
-  if (!std::isfinite(value)) return;
-  const double rounded = std::nearbyint(value);
-  if (rounded < INT16_MIN || rounded > INT16_MAX) return;
-  field = static_cast<std::int16_t>(rounded);
-}
-
 // Evaluates the settings record, which stores its values into the registers A..W, and copies
 // them into ProgramState.
 void applySettingsRecord(App& app, Text& record) {
@@ -74,9 +64,11 @@ void applySettingsRecord(App& app, Text& record) {
   eval::evaluateFormula(app, record, scratch, app.registers.regX, app.registers.regY);
   ProgramState& state = app.state;
   for (int index = 0; index < SettingsCount; ++index) {
-    assignSetting(settingsField(state, index), app.registers.upperRegs[1 + index]);
+    // A value that does not fit is a failed step, so the field keeps its value.
+    assignRoundedIfFits(settingsField(state, index),
+                        app.registers.upperRegs[static_cast<std::size_t>(1 + index)]);
   }
-  if (state.sheetWidth <= 22) state.viewSpan = 12;
+  if (state.sheetWidth <= NarrowSheetWidth) state.viewSpan = CompactViewSpan;
   state.backColor = state.palette[13];
 }
 
@@ -142,7 +134,7 @@ void loadWorkingFile(App& app, platform::ByteFile* file) {
   // Lines 0..2001 at most; a record beyond them stays unread.
   do {
     ++state.lastLine;
-    readRecord(app, file, app.sheet.lineText[static_cast<std::size_t>(state.lastLine)], buffer);
+    readRecord(app, file, app.sheet.line(state.lastLine), buffer);
   } while (state.lastLine <= LastLineIndex && (!atEnd(file) || !buffer.bytes.empty()));
 }
 
@@ -170,9 +162,9 @@ bool writeWorkingFile(const App& app, const std::string& path) {
   Text record = settingsRecord(app.state);
   record += LineEnd;
   pieces.add(record);
-  const int last = std::min<int>(app.state.lastLine, SheetSlots - 1);
+  const int last = std::min<int>(app.state.lastLine, Sheet::Slots - 1);
   for (int index = 0; index <= last; ++index) {
-    record = app.sheet.lineText[static_cast<std::size_t>(index)];
+    record = app.sheet.line(index);
     record += LineEnd;
     pieces.add(record);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/program_state.h"
+#include "state/app.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -23,7 +23,7 @@ using testing::TestApp;
 std::vector<Text> sheetLines(const App& app) {
   std::vector<Text> lines;
   for (int i = 0; i <= app.state.lastLine; ++i) {
-    lines.push_back(app.sheet.lineText[static_cast<std::size_t>(i)]);
+    lines.push_back(app.sheet.line(i));
   }
   return lines;
 }
@@ -118,7 +118,7 @@ TEST(BigNumberCommand, FunctionsOfTheOperand) {
     SCOPED_TRACE(c.line);
     TestApp t;
     runCommand(t, {c.line}, c.op);
-    EXPECT_EQ(t.app.sheet.lineText[1], c.answer);
+    EXPECT_EQ(t.app.sheet.line(1), c.answer);
     EXPECT_EQ(t.sounds(), FinishTone);
   }
 }
@@ -128,13 +128,13 @@ TEST(BigNumberCommand, ArithmeticOnLineOneHasNoLineAbove) {
     SCOPED_TRACE(op);
     TestApp t;
     runCommand(t, {Text(1, op) + "3"}, op);
-    EXPECT_EQ(t.app.sheet.lineText[1], "' No line above");
-    EXPECT_EQ(t.app.sheet.lineText[0], Text(1, op) + "3");
+    EXPECT_EQ(t.app.sheet.line(1), "' No line above");
+    EXPECT_EQ(t.app.sheet.line(0), Text(1, op) + "3");
     EXPECT_EQ(t.sounds(), FinishTone);
   }
   TestApp t;
   runCommand(t, {"q144"}, 'q');  // a root needs no line above
-  EXPECT_EQ(t.app.sheet.lineText[1], "=12.00");
+  EXPECT_EQ(t.app.sheet.line(1), "=12.00");
 }
 
 TEST(BigNumberCommand, TheAnswerLineIsInsertedBelowTheCommandLine) {
@@ -178,11 +178,11 @@ TEST(BigNumberCommand, TheViewScrollsOnlyBelowRowFive) {
 TEST(BigNumberCommand, OnTheLastReachableLineTheAnswerGoesIntoTheSpareSlot) {
   TestApp t;
   loadSheet(t.app, std::vector<Text>(2001, "2"));
-  t.app.sheet.lineText[2000] = "*21";
+  t.app.sheet.line(2000) = "*21";
   t.app.state.currentLine = 2000;
   t.app.state.editRow = 18;
   bigNumberCommand(t.app, '*');
-  EXPECT_EQ(t.app.sheet.lineText[2001], "=42");
+  EXPECT_EQ(t.app.sheet.line(2001), "=42");
   EXPECT_EQ(t.app.state.currentLine, 2001);
   EXPECT_EQ(t.app.state.lastLine, 2000);
 }
@@ -243,8 +243,8 @@ TEST(BigNumberCommand, LineFetchEvaluatesWithTheRegisters) {
       "\x9C"
       "x+1";
   runCommand(t, {"first", "second", "third", command}, '\x9C');
-  EXPECT_EQ(t.app.sheet.lineText[3], "third");
-  EXPECT_EQ(t.app.sheet.lineValue[3], 3);
+  EXPECT_EQ(t.app.sheet.line(3), "third");
+  EXPECT_EQ(t.app.sheet.value(3), 3);
 }
 
 // Keys typed into the whole program on a sheet, until the key script runs out.

@@ -17,8 +17,8 @@ using testing::TestApp;
 
 // One Ctrl+Enter on the command line: the answer factorCommand returns for the line below it.
 Text factor(TestApp& t, const Text& line) {
-  t.app.sheet.lineText[0] = line;
-  t.app.sheet.lineText[1] = "= ... ";
+  t.app.sheet.line(0) = line;
+  t.app.sheet.line(1) = "= ... ";
   t.app.state.lastLine = 1;
   t.app.state.currentLine = 1;
   return factorCommand(t.app);
@@ -174,10 +174,10 @@ TEST(FactorCommand, BadInput) {
 
 TEST(FactorCommand, TheBigNumberCommandWritesTheAnswerBelow) {
   TestApp t;
-  t.app.sheet.lineText[0] = "f12";
+  t.app.sheet.line(0) = "f12";
   t.app.state.lastLine = 0;
   bigNumberCommand(t.app, 'f');
-  EXPECT_EQ(t.app.sheet.lineText[1], "f6*2*1");
+  EXPECT_EQ(t.app.sheet.line(1), "f6*2*1");
   EXPECT_EQ(t.app.state.currentLine, 1);
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"tone 2400 0.3"});
 }
@@ -289,7 +289,7 @@ TEST(FactorCommand, EscapeAtAProgressPoint) {
     TestApp t;
     for (platform::Key key : c.nowKeys) t.keys().append(key, /*now=*/true);
     EXPECT_EQ(factor(t, c.line), c.answer);
-    EXPECT_EQ(t.app.sheet.lineText[1], c.progress);
+    EXPECT_EQ(t.app.sheet.line(1), c.progress);
     EXPECT_TRUE(t.keys().exhausted());
     EXPECT_TRUE(t.sounds().empty());
   }
@@ -305,11 +305,11 @@ TEST(FactorCommand, F1ShowsTheHelpPageWithoutStoppingTheSearch) {
 
 TEST(FactorCommand, EscapeThroughTheBigNumberCommand) {
   TestApp t;
-  t.app.sheet.lineText[0] = "f1000000000000000003";
+  t.app.sheet.line(0) = "f1000000000000000003";
   t.app.state.lastLine = 0;
   t.keys().append(platform::Key::plain(27), /*now=*/true);
   bigNumberCommand(t.app, 'f');
-  EXPECT_EQ(t.app.sheet.lineText[1], "1000000000000000003* 3005 'Last value tested");
+  EXPECT_EQ(t.app.sheet.line(1), "1000000000000000003* 3005 'Last value tested");
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"tone 2400 0.3"});
 }
 

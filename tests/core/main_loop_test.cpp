@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "editor_exit.h"
 #include "test_app.h"
 
 namespace formulon {
 namespace {
 
+using formulon::testing::exitOf;
 using formulon::testing::TestApp;
 
 struct Before {
@@ -175,10 +177,9 @@ TEST_P(CommandTest, CarriesOutTheCommand) {
   state.scrollOffset = static_cast<std::int16_t>(c.before.scroll);
   state.moveMode = static_cast<std::int16_t>(c.before.move);
   for (std::size_t i = 0; i < c.before.lines.size(); ++i)
-    test.app.sheet.lineText[i] = c.before.lines[i];
+    test.app.sheet.line(i) = c.before.lines[i];
   for (const std::string& key : c.keys) {
-    state.lastKey = key;
-    EXPECT_FALSE(carryOutCommand(test.app));
+    EXPECT_FALSE(carryOutCommand(test.app, exitOf(key)));
     keepInBounds(state);
   }
   const auto check = [](const char* field, std::optional<int> expected, int actual) {
@@ -193,7 +194,7 @@ TEST_P(CommandTest, CarriesOutTheCommand) {
   check("cursorColumn", c.after.cursor, state.cursorColumn);
   if (c.after.lines) {
     std::vector<std::string> lines;
-    for (int i = 0; i <= state.lastLine; ++i) lines.push_back(test.app.sheet.lineText[i]);
+    for (int i = 0; i <= state.lastLine; ++i) lines.push_back(test.app.sheet.line(i));
     EXPECT_EQ(lines, *c.after.lines);
   }
   EXPECT_EQ(test.sounds(), c.after.sounds);
@@ -205,19 +206,17 @@ INSTANTIATE_TEST_SUITE_P(MainLoop, CommandTest, ::testing::ValuesIn(commandCases
 TEST(MainLoop, SplitKeepsTheValueWithTheLowerPart) {
   TestApp test;
   test.app.state.lastLine = 0;
-  test.app.sheet.lineText[0] = "12+3";
-  test.app.sheet.lineValue[0] = 15;
+  test.app.sheet.line(0) = "12+3";
+  test.app.sheet.value(0) = 15;
   test.app.state.cursorColumn = 2;
-  test.app.state.lastKey = ",";
-  carryOutCommand(test.app);
-  EXPECT_EQ(test.app.sheet.lineValue[0], 0);
-  EXPECT_EQ(test.app.sheet.lineValue[1], 15);
+  carryOutCommand(test.app, exitOf(","));
+  EXPECT_EQ(test.app.sheet.value(0), 0);
+  EXPECT_EQ(test.app.sheet.value(1), 15);
   test.app.state.currentLine = 1;
-  test.app.state.lastKey = ".";
-  carryOutCommand(test.app);
-  EXPECT_EQ(test.app.sheet.lineText[1], "+3");
-  EXPECT_EQ(test.app.sheet.lineValue[1], 15);
-  EXPECT_EQ(test.app.sheet.lineValue[2], 15);
+  carryOutCommand(test.app, exitOf("."));
+  EXPECT_EQ(test.app.sheet.line(1), "+3");
+  EXPECT_EQ(test.app.sheet.value(1), 15);
+  EXPECT_EQ(test.app.sheet.value(2), 15);
 }
 
 // Alt+N narrows by 4 down to 22 (then the compact view); F9 toggles the extended view.
@@ -230,32 +229,27 @@ TEST(MainLoop, LayoutKeysChangeTheWidthAndTheView) {
       {"C", {51, 16, 6}}, {"1", {47, 16, 0}}, {"C", {51, 16, 6}}, {"C", {58, 16, 0}},
   };
   for (const auto& [key, expected] : steps) {
-    state.lastKey = key;
-    carryOutCommand(test.app);
+    carryOutCommand(test.app, exitOf(key));
     EXPECT_EQ((std::vector<int>{state.sheetWidth, state.viewSpan, state.extraRows}), expected)
         << "after " << key;
   }
   state.sheetWidth = 22;
-  state.lastKey = "1";
-  carryOutCommand(test.app);
+  carryOutCommand(test.app, exitOf("1"));
   EXPECT_EQ(state.sheetWidth, 22);
   EXPECT_EQ(state.viewSpan, 12);
-  state.lastKey = "C";
-  carryOutCommand(test.app);
+  carryOutCommand(test.app, exitOf("C"));
   EXPECT_EQ(state.sheetWidth, 51);
   EXPECT_EQ(state.viewSpan, 16);
-  state.lastKey = "=";
-  carryOutCommand(test.app);
+  carryOutCommand(test.app, exitOf("="));
   EXPECT_EQ(state.moveMode, 1);
-  carryOutCommand(test.app);
+  carryOutCommand(test.app, exitOf("="));
   EXPECT_EQ(state.moveMode, 0);
 }
 
 TEST(MainLoop, OnlyF10EndsTheLoop) {
   TestApp test;
   test.app.state.lastLine = 0;
-  test.app.state.lastKey = "D";
-  EXPECT_TRUE(carryOutCommand(test.app));
+  EXPECT_TRUE(carryOutCommand(test.app, exitOf("D")));
 }
 
 struct BoundsCase {

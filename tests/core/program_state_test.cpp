@@ -1,6 +1,8 @@
-#include "core/program_state.h"
+#include "state/app.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "test_app.h"
 
@@ -12,8 +14,8 @@ using formulon::testing::TestApp;
 void fillSheet(App& app, int last) {
   app.state.lastLine = static_cast<std::int16_t>(last);
   for (int i = 0; i <= last; ++i) {
-    app.sheet.lineText[i] = "L" + std::to_string(i);
-    app.sheet.lineValue[i] = i;
+    app.sheet.line(i) = "L" + std::to_string(i);
+    app.sheet.value(i) = i;
   }
 }
 
@@ -23,8 +25,8 @@ TEST(ProgramState, InsertJustBeyondTheEndMovesNoText) {
   test.app.state.currentLine = 3;
   insertLine(test.app);
   EXPECT_EQ(test.app.state.lastLine, 3);
-  EXPECT_EQ(test.app.sheet.lineText[2], "L2");
-  EXPECT_EQ(test.app.sheet.lineText[3], "");
+  EXPECT_EQ(test.app.sheet.line(2), "L2");
+  EXPECT_EQ(test.app.sheet.line(3), "");
 }
 
 TEST(ProgramState, InsertAtCapacityLosesTheLastLine) {
@@ -33,33 +35,33 @@ TEST(ProgramState, InsertAtCapacityLosesTheLastLine) {
   test.app.state.currentLine = 5;
   insertLine(test.app);
   EXPECT_EQ(test.app.state.lastLine, 2000);
-  EXPECT_EQ(test.app.sheet.lineText[5], "");
-  EXPECT_EQ(test.app.sheet.lineValue[5], 0);
-  EXPECT_EQ(test.app.sheet.lineText[6], "L5");
-  EXPECT_EQ(test.app.sheet.lineText[2000], "L1999");
-  EXPECT_EQ(test.app.sheet.lineText[2001], "");
+  EXPECT_EQ(test.app.sheet.line(5), "");
+  EXPECT_EQ(test.app.sheet.value(5), 0);
+  EXPECT_EQ(test.app.sheet.line(6), "L5");
+  EXPECT_EQ(test.app.sheet.line(2000), "L1999");
+  EXPECT_EQ(test.app.sheet.line(2001), "");
 }
 
 // A big-number command on line index 2000 inserts its answer line at 2001.
 TEST(ProgramState, InsertBelowTheLastReachableLineOnlyClearsTheSpareSlot) {
   TestApp test;
   fillSheet(test.app, 2000);
-  test.app.sheet.lineText[2001] = "spare";
+  test.app.sheet.line(2001) = "spare";
   test.app.state.currentLine = 2001;
   insertLine(test.app);
   EXPECT_EQ(test.app.state.lastLine, 2000);
-  EXPECT_EQ(test.app.sheet.lineText[2000], "L2000");
-  EXPECT_EQ(test.app.sheet.lineText[2001], "");
+  EXPECT_EQ(test.app.sheet.line(2000), "L2000");
+  EXPECT_EQ(test.app.sheet.line(2001), "");
 }
 
 TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {
   TestApp test;
   fillSheet(test.app, 3);
-  test.app.sheet.lineText[SheetSlots - 1].assign(TextPoolCapacity - 3000, 'm');
+  test.app.sheet.line(Sheet::Slots - 1).assign(TextPoolCapacity - 3000, 'm');
   test.app.state.currentLine = 1;
   EXPECT_THROW(insertLine(test.app), MemoryFullRestart);
   EXPECT_EQ(test.app.state.lastLine, 3);
-  EXPECT_EQ(test.app.sheet.lineText[1], "L1");
+  EXPECT_EQ(test.app.sheet.line(1), "L1");
 }
 
 TEST(ProgramState, DeleteMovesBothArraysUp) {
@@ -68,10 +70,10 @@ TEST(ProgramState, DeleteMovesBothArraysUp) {
   test.app.state.currentLine = 1;
   deleteLine(test.app);
   EXPECT_EQ(test.app.state.lastLine, 2);
-  EXPECT_EQ(test.app.sheet.lineText[1], "L2");
-  EXPECT_EQ(test.app.sheet.lineValue[1], 2);
-  EXPECT_EQ(test.app.sheet.lineText[3], "");
-  EXPECT_EQ(test.app.sheet.lineValue[3], 0);
+  EXPECT_EQ(test.app.sheet.line(1), "L2");
+  EXPECT_EQ(test.app.sheet.value(1), 2);
+  EXPECT_EQ(test.app.sheet.line(3), "");
+  EXPECT_EQ(test.app.sheet.value(3), 0);
 }
 
 TEST(ProgramState, SwapStaysWithinLines0To2000) {
@@ -80,16 +82,16 @@ TEST(ProgramState, SwapStaysWithinLines0To2000) {
   test.app.state.moveMode = 1;
   test.app.state.currentLine = 2000;
   swapWithPrevious(test.app);
-  EXPECT_EQ(test.app.sheet.lineText[2000], "L2000");
+  EXPECT_EQ(test.app.sheet.line(2000), "L2000");
   EXPECT_EQ(test.app.state.redrawMark, 2000);
   test.app.state.currentLine = 1999;
   swapWithPrevious(test.app);
-  EXPECT_EQ(test.app.sheet.lineText[1999], "L1998");
-  EXPECT_EQ(test.app.sheet.lineValue[1998], 1999);
+  EXPECT_EQ(test.app.sheet.line(1999), "L1998");
+  EXPECT_EQ(test.app.sheet.value(1998), 1999);
   test.app.state.moveMode = 0;
   test.app.state.currentLine = 5;
   swapWithPrevious(test.app);
-  EXPECT_EQ(test.app.sheet.lineText[5], "L5");
+  EXPECT_EQ(test.app.sheet.line(5), "L5");
   EXPECT_EQ(test.app.state.redrawMark, 5);
 }
 
@@ -103,10 +105,20 @@ TEST(ProgramState, ResetEmptiesTheNamedRegistersButNotTheLastOne) {
 
 TEST(ProgramState, FieldsTakeOnly16BitValues) {
   std::int16_t field = 5;
-  EXPECT_TRUE(assignField(field, -32768));
+  EXPECT_TRUE(assignIfFits(field, -32768));
   EXPECT_EQ(field, -32768);
-  EXPECT_FALSE(assignField(field, 32768));
-  EXPECT_FALSE(assignField(field, -32769));
+  EXPECT_FALSE(assignIfFits(field, 32768));
+  EXPECT_FALSE(assignIfFits(field, -32769));
+  EXPECT_EQ(field, -32768);
+  EXPECT_EQ(saturatedField(40000), 32767);
+  EXPECT_EQ(saturatedField(-40000), -32768);
+  // Rounded to the nearest, halves to the even one; what does not fit or is not finite is refused.
+  EXPECT_TRUE(assignRoundedIfFits(field, 2.5));
+  EXPECT_EQ(field, 2);
+  EXPECT_TRUE(assignRoundedIfFits(field, -32768.4));
+  EXPECT_EQ(field, -32768);
+  EXPECT_FALSE(assignRoundedIfFits(field, 32767.5));
+  EXPECT_FALSE(assignRoundedIfFits(field, std::nan("")));
   EXPECT_EQ(field, -32768);
 }
 

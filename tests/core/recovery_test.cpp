@@ -16,10 +16,10 @@ void fillSheet(App& app) {
   app.state.lastLine = 2;
   app.state.currentLine = 2;
   app.state.cursorColumn = 4;
-  app.sheet.lineText[0] = "1+2";
-  app.sheet.lineText[1] = "' note";
-  app.sheet.lineText[2] = "x>A";
-  app.sheet.lineValue[0] = 3;
+  app.sheet.line(0) = "1+2";
+  app.sheet.line(1) = "' note";
+  app.sheet.line(2) = "x>A";
+  app.sheet.value(0) = 3;
 }
 
 TEST(Recovery, BackupNameEndsInAnUnderscore) {
@@ -41,8 +41,8 @@ TEST(Recovery, SavesTheBackupClearsTheTextsAndOpensTheBackup) {
   const std::string settings = workfile::settingsRecord(test.app.state);
   EXPECT_EQ(scratch.read("TALLY.FM_"), settings + "\r\n1+2\r\n' note\r\nx>A\r\n");
   EXPECT_EQ(scratch.read("TALLY.FML"), "working file\r\n");
-  for (const Text& line : test.app.sheet.lineText) EXPECT_TRUE(line.empty());
-  EXPECT_EQ(test.app.sheet.lineValue[0], 3);  // values stay with their lines
+  for (const Text& line : test.app.sheet.texts()) EXPECT_TRUE(line.empty());
+  EXPECT_EQ(test.app.sheet.value(0), 3);  // values stay with their lines
   ASSERT_FALSE(test.sounds().empty());
   EXPECT_EQ(test.sounds().front(), "beep");
   char first[4] = {};
@@ -59,8 +59,8 @@ TEST(Recovery, BackupThatCannotBeWrittenKeepsTheSheet) {
   test.keys().append(platform::Key::plain(platform::keycode::Escape));
   EXPECT_FALSE(recoverFromMemoryFull(test.app));
   EXPECT_EQ(test.app.state.workFilePath, scratch.path("missing/TALLY.FML"));
-  EXPECT_EQ(test.app.sheet.lineText[0], "1+2");
-  EXPECT_EQ(test.app.sheet.lineText[2], "x>A");
+  EXPECT_EQ(test.app.sheet.line(0), "1+2");
+  EXPECT_EQ(test.app.sheet.line(2), "x>A");
 }
 
 }  // namespace

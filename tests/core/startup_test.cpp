@@ -78,8 +78,8 @@ TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
   test.keys().type(" ");
   const ExitOutcome outcome = startUp(test.app, scratch.path("missing/WORK.FML"));
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(test.app.sheet.lineText[1], "' Could'nt open a working file.");
-  EXPECT_EQ(test.app.sheet.lineText[2], "' Check that it is not write protected.");
+  EXPECT_EQ(test.app.sheet.line(1), "' Could'nt open a working file.");
+  EXPECT_EQ(test.app.sheet.line(2), "' Check that it is not write protected.");
   ASSERT_FALSE(test.sounds().empty());
   EXPECT_EQ(test.sounds().front(), "beep");
   EXPECT_FALSE(outcome.saved);

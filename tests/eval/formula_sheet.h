@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon::eval::testing {
 
@@ -13,16 +13,16 @@ namespace formulon::eval::testing {
 // a loop, and none grows the sheet (lastLine is at the end already) with a notice that is itself
 // a formula.
 inline void fillFormulaSheet(App& app) {
-  auto& text = app.sheet.lineText;
-  text[1] = "ff+1";
-  text[2] =
+  Sheet& sheet = app.sheet;
+  sheet.line(1) = "ff+1";
+  sheet.line(2) =
       "u(f)+\x9C"
       "2";
-  text[3] = "w2*x";
-  text[4] = "j1+y:lbl";
-  text[6] = "@*2:fn";
-  text[12] = "(x+1)>x 0";
-  text[20] =
+  sheet.line(3) = "w2*x";
+  sheet.line(4) = "j1+y:lbl";
+  sheet.line(6) = "@*2:fn";
+  sheet.line(12) = "(x+1)>x 0";
+  sheet.line(20) =
       "\x9C"
       "13+$fn 3";
   app.state.lastLine = LastLineIndex;
@@ -37,10 +37,9 @@ inline bool leftSound(const App& app, double result, double x, double y) {
     return false;
   for (double v : r.upperRegs)
     if (!finite(v)) return false;
-  for (double v : app.sheet.lineValue)
-    if (!finite(v)) return false;
-  for (const Text& line : app.sheet.lineText)
-    if (line.size() > LineCapacity) return false;
+  for (int i = 0; i < Sheet::Slots; ++i) {
+    if (!finite(app.sheet.value(i)) || app.sheet.line(i).size() > LineCapacity) return false;
+  }
   return app.references.nestingDepth == 0;
 }
 

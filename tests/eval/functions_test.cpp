@@ -76,7 +76,7 @@ TEST(Factorial, GammaPathForFractionsOperandsAndLargeLiterals) {
 TEST(Factorial, NothingWhenTextMemoryIsShort) {
   EvalFixture f;
   // Leave 5000 bytes of the text pool free; the memory-full screen that then shows waits for Esc.
-  f.app().sheet.lineText[1] = Text(static_cast<std::size_t>(TextPoolCapacity - 5000), 'a');
+  f.app().sheet.line(1) = Text(static_cast<std::size_t>(TextPoolCapacity - 5000), 'a');
   f.test.keys().append(platform::Key::plain(platform::keycode::Escape));
   double value = 2.5;
   double result = 0;

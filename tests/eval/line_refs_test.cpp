@@ -12,8 +12,8 @@ const Sounds Beep = {"beep"};
 
 // A sheet whose lines are numbered as the user sees them (line n is index n - 1).
 struct SheetFixture : EvalFixture {
-  Text& text(int number) { return app().sheet.lineText[static_cast<std::size_t>(number - 1)]; }
-  double& value(int number) { return app().sheet.lineValue[static_cast<std::size_t>(number - 1)]; }
+  Text& text(int number) { return app().sheet.line(number - 1); }
+  double& value(int number) { return app().sheet.value(number - 1); }
   void line(int number, const char* formula) {
     text(number) = formula;
     app().state.lastLine = std::max<std::int16_t>(app().state.lastLine, number - 1);
@@ -265,12 +265,24 @@ TEST(LineReference, LabelJumpEndsTheEvaluationAndAsksForTheSearch) {
   s.app().registers.upperRegs[0] = 5;
   double result = 99;
   Text formula = "1+$loop:+4";
-  evaluateFormula(s.app(), formula, result, s.x, s.y);
+  EXPECT_EQ(evaluateFormula(s.app(), formula, result, s.x, s.y), Completion::LabelJump);
   EXPECT_EQ(result, 99);
   EXPECT_EQ(s.app().registers.upperRegs[0], 5);
   EXPECT_EQ(s.app().state.findText, "loop");
   EXPECT_EQ(s.app().state.currentLine, 4);
-  EXPECT_EQ(s.app().state.lastKey, "\x0C");
+}
+
+// A jump asked for by a line that the formula refers to is reported by the formula's own
+// evaluation, so that Enter on the formula searches for the label.
+TEST(LineReference, LabelJumpInAReferredLineIsReportedByTheFormula) {
+  SheetFixture s;
+  s.line(8, "2:loop");
+  s.line(5, "$loop:");
+  double result = 0;
+  Text formula = "1+\x9C" "5";
+  EXPECT_EQ(evaluateFormula(s.app(), formula, result, s.x, s.y), Completion::LabelJump);
+  Text plain = "1+2";
+  EXPECT_EQ(evaluateFormula(s.app(), plain, result, s.x, s.y), Completion::Finished);
 }
 
 TEST(LineReference, LabelsAreRefusedOneLevelBeforeTheLimit) {

@@ -75,7 +75,7 @@ TEST(Program, MemoryFullRecoveryReloadsFromTheBackup) {
   run.keys = "'one<Enter>'two<A-i><Esc>'three<F10>";
   run.prepare = [](App& app) {
     // Out of reach of the user: 3507 bytes stay free, 3499 once the 8 characters are typed.
-    app.sheet.lineText[SheetSlots - 1].assign(TextPoolCapacity - 3507, 'm');
+    app.sheet.line(Sheet::Slots - 1).assign(TextPoolCapacity - 3507, 'm');
     app.registers.regX = 5;
   };
   const ScenarioResult result = runScenario(run);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/main_loop.h"
-#include "core/program_state.h"
+#include "state/app.h"
 
 namespace formulon::testing {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "key_scripts.h"
+#include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/number_field.h"
 #include "screen_rows.h"
@@ -53,8 +54,8 @@ TEST(ColourSchemes, SixStepsReturnToTheStartingScheme) {
   };
   testing::TestApp t;
   ProgramState& s = t.app.state;
-  t.app.sheet.lineText[0] = "12.5";
-  t.app.sheet.lineValue[0] = 12.5;
+  t.app.sheet.line(0) = "12.5";
+  t.app.sheet.value(0) = 12.5;
   s.palette[16] = -1;
   for (std::size_t step = 0; step < std::size(expected); ++step) {
     s.redrawMark = -58;

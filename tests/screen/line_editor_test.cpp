@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor_exit.h"
 #include "key_scripts.h"
 #include "screen/layout.h"
 #include "screen_rows.h"
@@ -16,6 +17,7 @@ namespace formulon::screen {
 namespace {
 
 using testing::attributeAt;
+using testing::exitOf;
 using testing::colours;
 using testing::rowText;
 
@@ -33,15 +35,16 @@ class EditorTest : public ::testing::Test {
   void edit(std::string_view script, int width = EditWidth) {
     testing::appendKeys(t, script);
     state.cursorColumn = static_cast<std::int16_t>(column);
-    editLine(t.app, EditRow, 3, width, text, exitKey);
+    exit = editLine(t.app, EditRow, 3, width, text);
   }
 
   testing::TestApp t;
   ProgramState& state = t.app.state;
   Text text;
   int column = 0;
-  Text exitKey;
+  EditorExit exit;
 };
+
 
 struct KeyCase {
   const char* name;
@@ -167,7 +170,7 @@ TEST_P(EditorKeyTest, EditsAndExits) {
   column = c.column;
   edit(c.keys);
   EXPECT_EQ(text, c.resultText);
-  EXPECT_EQ(exitKey, c.exitKey);
+  EXPECT_EQ(exit, exitOf(c.exitKey));
   EXPECT_EQ(state.cursorColumn, c.resultColumn);
   if (std::string_view(c.keys).find("<A-e>") == std::string_view::npos) {
     EXPECT_EQ(state.extMode, extBefore);
@@ -190,7 +193,7 @@ TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
   text = text + "";
   column = 9;
   edit("<tab>");
-  EXPECT_EQ(exitKey, "\xE4");
+  EXPECT_EQ(exit, exitOf("\xE4"));
   EXPECT_EQ(state.alignColumn, 9);
   EXPECT_EQ(text.find('.'), 9u);
 }
@@ -198,7 +201,7 @@ TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
 TEST_F(EditorTest, CtrlCAsksTheMainLoopToSaveAndEnd) {
   text = "1+1";
   edit("<C-c>");
-  EXPECT_EQ(exitKey, "D");
+  EXPECT_EQ(exit, exitOf("D"));
   EXPECT_TRUE(t.app.exitRequested);
   EXPECT_EQ(text, "1+1");
 }
@@ -236,7 +239,7 @@ TEST_F(EditorTest, LongLinesScrollHalfAWidth) {
   // A navigation key hands the column back relative to the first visible character.
   column = 60;
   edit("<down>");
-  EXPECT_EQ(exitKey, "P");
+  EXPECT_EQ(exit, exitOf("P"));
   EXPECT_EQ(state.cursorColumn, 60 + 1 - 32);  // a visit at column 60 scrolls on entry
   column = 60;
   edit("<right><down>");
@@ -244,7 +247,7 @@ TEST_F(EditorTest, LongLinesScrollHalfAWidth) {
   column = 60;
   edit("<home><F3>");
   EXPECT_EQ(state.scrollOffset, 1);
-  EXPECT_EQ(exitKey, "=");
+  EXPECT_EQ(exit, exitOf("="));
   EXPECT_EQ(rowText(t.screen(), 0, EditRow, 3, 56), typed.substr(0, 56));
 }
 
@@ -284,7 +287,7 @@ TEST_F(EditorTest, KeysTypedAheadAreDiscarded) {
 TEST_F(EditorTest, FindPromptOnTheBottomRowLeavesTheStatusLine) {
   t.screen().putText(0, 25, 1, std::string(80, 'x'), 7);
   testing::appendKeys(t, "ab<enter>");
-  editLine(t.app, 25, 7, 14, state.findText, exitKey);
+  editLine(t.app, 25, 7, 14, state.findText);
   EXPECT_EQ(state.findText, "ab");
   EXPECT_EQ(rowText(t.screen(), 0, 25),
             std::string(6, 'x') + "ab" + std::string(12, ' ') + std::string(60, 'x'));
@@ -299,7 +302,7 @@ TEST_F(EditorTest, HelpPageMovesTheCursorToColumn1AndItsClosingKeyIsEdited) {
   EXPECT_EQ(state.interrupted, 0);  // cleared after the key
   // A second F1 closes the page and arrives as a plain extended key.
   edit("<F1><F1>");
-  EXPECT_EQ(exitKey, ";");
+  EXPECT_EQ(exit, exitOf(";"));
   EXPECT_EQ(state.cursorColumn, 1);
   EXPECT_EQ(t.screen().visiblePage(), 0);
 }
@@ -320,7 +323,7 @@ TEST_F(EditorTest, AltRInsertsThePickedShortcut) {
   EXPECT_EQ(state.cursorColumn, 22);
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"beep"});
   // Enter in an open picker inserts the entry's text, Esc the empty text.
-  t.app.sheet.lineText[1] = "<x^2:square";
+  t.app.sheet.line(1) = "<x^2:square";
   state.lastLine = 1;
   text = "ab";
   edit("<A-r><enter><C-a>");
@@ -340,7 +343,7 @@ TEST_F(EditorTest, MemoryFullBeforeAnInsertionEntersTheRecovery) {
   text = "abc";
   testing::appendKeys(t, "'x<esc><esc><esc>");
   state.cursorColumn = 1;
-  EXPECT_THROW(editLine(t.app, EditRow, 3, EditWidth, text, exitKey), MemoryFullRestart);
+  EXPECT_THROW(editLine(t.app, EditRow, 3, EditWidth, text), MemoryFullRestart);
   EXPECT_EQ(text, "abc");
   EXPECT_EQ(state.extMode, 1);  // the suspension ends on this way out too
   state.findText.clear();

@@ -21,8 +21,8 @@ class SheetViewTest : public ::testing::Test {
     state.redrawMark = -58;
   }
   void line(int index, std::string text, double value) {
-    t.app.sheet.lineText[static_cast<std::size_t>(index)] = std::move(text);
-    t.app.sheet.lineValue[static_cast<std::size_t>(index)] = value;
+    t.app.sheet.line(index) = std::move(text);
+    t.app.sheet.value(index) = value;
   }
   void fillScreen() {
     for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, std::string(80, 'x'), 0x07);
@@ -148,7 +148,7 @@ TEST(SheetView, DamagedViewSettingsStayOnTheScreenAndInTheSheet) {
     t.app.state.currentLine = 0;
     t.app.state.extraRows = 6;
     t.app.state.redrawMark = -100;
-    t.app.sheet.lineText[2017] = "last slot";
+    t.app.sheet.line(2017) = "last slot";
     drawTitleAndHelp(t.app);
     drawSheet(t.app);
     EXPECT_EQ(t.app.state.editRow, std::max(-32768, std::min(32767, 2 - top)));

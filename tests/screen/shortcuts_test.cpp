@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen_rows.h"
+#include "eval/labels.h"
 #include "test_app.h"
 
 namespace formulon::screen {
@@ -290,10 +291,10 @@ TEST(FindLabel, FindsTheLineNumberOfALabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(findLabel(t.app, c.label), c.line);
+    EXPECT_EQ(eval::findLabel(t.app, c.label), c.line);
   }
   EXPECT_TRUE(t.sounds().empty());
-  EXPECT_EQ(findLabel(t.app, ""), 0);
+  EXPECT_EQ(eval::findLabel(t.app, ""), 0);
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"beep"});
 }
 

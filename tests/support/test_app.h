@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/big_hooks.h"
-#include "core/program_state.h"
+#include "core/hooks.h"
+#include "state/app.h"
 #include "platform/headless.h"
 
 namespace formulon::testing {
@@ -11,7 +11,7 @@ namespace formulon::testing {
 // A fresh App on a headless platform: keys from a script, sounds into a log, a fixed clock,
 // and the big-number hooks wired to the evaluator and the screen.
 struct TestApp {
-  TestApp() { wireBigNumberHooks(app); }
+  TestApp() { wireHooks(app); }
 
   platform::HeadlessPlatform headless;
   App app{headless.platform};
@@ -23,7 +23,7 @@ struct TestApp {
 
 // Puts lines into the sheet from index 0 on; the last of them becomes the last line.
 inline void loadSheet(App& app, const std::vector<Text>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.lineText[i] = lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.line(i) = lines[i];
   app.state.lastLine = static_cast<std::int16_t>(static_cast<int>(lines.size()) - 1);
 }
 

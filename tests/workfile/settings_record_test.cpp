@@ -22,7 +22,7 @@ ProgramState loadSettings(const std::string& firstRecord) {
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
   loadWorkingFile(test.app, file ? &*file : nullptr);
-  EXPECT_EQ(test.app.sheet.lineText[0], "line") << firstRecord;
+  EXPECT_EQ(test.app.sheet.line(0), "line") << firstRecord;
   return test.app.state;
 }
 

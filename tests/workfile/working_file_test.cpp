@@ -34,7 +34,7 @@ void loadBytes(TestApp& test, const ScratchDir& scratch, const std::string& byte
 
 std::vector<std::string> sheetLines(const App& app) {
   std::vector<std::string> lines;
-  for (int i = 0; i <= app.state.lastLine; ++i) lines.push_back(app.sheet.lineText[i]);
+  for (int i = 0; i <= app.state.lastLine; ++i) lines.push_back(app.sheet.line(i));
   return lines;
 }
 
@@ -102,17 +102,17 @@ TEST(WorkingFile, LoadsAtMostLines0To2001) {
   for (int i = 0; i < 2100; ++i) bytes += "L" + std::to_string(i) + "\r\n";
   loadBytes(test, scratch, bytes);
   EXPECT_EQ(test.app.state.lastLine, 2001);
-  EXPECT_EQ(test.app.sheet.lineText[0], "L0");
-  EXPECT_EQ(test.app.sheet.lineText[2001], "L2001");
-  EXPECT_EQ(test.app.sheet.lineText[2002], "");
+  EXPECT_EQ(test.app.sheet.line(0), "L0");
+  EXPECT_EQ(test.app.sheet.line(2001), "L2001");
+  EXPECT_EQ(test.app.sheet.line(2002), "");
 }
 
 TEST(WorkingFile, FileThatCouldNotBeOpenedLeavesTheSheet) {
   TestApp test;
-  test.app.sheet.lineText[1] = "' Could'nt open a working file.";
+  test.app.sheet.line(1) = "' Could'nt open a working file.";
   loadWorkingFile(test.app, nullptr);
   EXPECT_EQ(test.app.state.lastLine, 0);
-  EXPECT_EQ(test.app.sheet.lineText[1], "' Could'nt open a working file.");
+  EXPECT_EQ(test.app.sheet.line(1), "' Could'nt open a working file.");
 }
 
 // Random bytes, with line ends and NULs mixed in more often than chance would: every line stays
@@ -159,12 +159,12 @@ TEST(WorkingFile, SavesTheSettingsAndEveryLineWithCrLf) {
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings + "\r\n\r\n");
 
   test.app.state.lastLine = 3;
-  test.app.sheet.lineText[0] =
+  test.app.sheet.line(0) =
       "2x^3+\x9C"
       "1";
-  test.app.sheet.lineText[2] = "' note";
-  test.app.sheet.lineText[3] = repeat('9', 2000);
-  test.app.sheet.lineText[4] = "beyond the last line";
+  test.app.sheet.line(2) = "' note";
+  test.app.sheet.line(3) = repeat('9', 2000);
+  test.app.sheet.line(4) = "beyond the last line";
   ASSERT_TRUE(saveWorkingFile(test.app));
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings +
                                            "\r\n2x^3+\x9C"
@@ -179,7 +179,7 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
   saving.app.state.workFilePath = scratch.path("TALLY.FML");
   saving.app.state.lastLine = 2000;
   for (int i = 0; i <= 2000; ++i) {
-    saving.app.sheet.lineText[i] = repeat(static_cast<char>('a' + i % 26), 1 + (i * 37) % 2000);
+    saving.app.sheet.line(i) = repeat(static_cast<char>('a' + i % 26), 1 + (i * 37) % 2000);
   }
   ASSERT_TRUE(saveWorkingFile(saving.app));
   TestApp loading;
@@ -196,7 +196,7 @@ TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
   TestApp test;
   test.app.state.workFilePath = scratch.path("missing/TALLY.FML");
   test.app.state.lastLine = 0;
-  test.app.sheet.lineText[0] = "kept";
+  test.app.sheet.line(0) = "kept";
   test.keys().type("xy");
   EXPECT_FALSE(saveWorkingFile(test.app));
   EXPECT_NE(test.app.state.errorCode, 0);
@@ -207,7 +207,7 @@ TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
   EXPECT_EQ(test.keys().readKey(), std::nullopt);  // x was taken
   test.keys().waitKey();
   EXPECT_EQ(test.keys().readKey(), platform::Key::plain('y'));
-  EXPECT_EQ(test.app.sheet.lineText[0], "kept");
+  EXPECT_EQ(test.app.sheet.line(0), "kept");
 }
 
 // A write that fails part way (here: the file-size limit) leaves the old file as it was.
@@ -217,7 +217,7 @@ TEST(WorkingFile, FailedWriteKeepsTheOldFile) {
   TestApp test;
   test.app.state.workFilePath = scratch.path("TALLY.FML");
   test.app.state.lastLine = 10;
-  for (int i = 0; i <= 10; ++i) test.app.sheet.lineText[i] = repeat('n', 1500);
+  for (int i = 0; i <= 10; ++i) test.app.sheet.line(i) = repeat('n', 1500);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -229,7 +229,7 @@ TEST(WorkingFile, FailedWriteKeepsTheOldFile) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
   EXPECT_EQ(scratch.read("TALLY.FML"), "old content\r\n");
-  EXPECT_EQ(test.app.sheet.lineText[10], repeat('n', 1500));
+  EXPECT_EQ(test.app.sheet.line(10), repeat('n', 1500));
 }
 
 TEST(WorkingFile, WriteProtectedFileIsNotReplaced) {
@@ -251,7 +251,7 @@ TEST(WorkingFile, RescueFileGoesToTheDataFolder) {
   TestApp test;
   test.app.state.workFilePath = "/nowhere/TALLY.FML";
   test.app.state.lastLine = 1;
-  test.app.sheet.lineText[0] = "1+1";
+  test.app.sheet.line(0) = "1+1";
   const std::string first = writeRescueFile(test.app);
   const std::string second = writeRescueFile(test.app);
   if (saved) {

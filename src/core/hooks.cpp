@@ -1,0 +1,75 @@
+#include "core/hooks.h"
+
+#include "eval/evaluator.h"
+#include "eval/functions.h"
+#include "screen/events.h"
+#include "screen/layout.h"
+#include "screen/memory_check.h"
+#include "screen/sheet_view.h"
+
+namespace formulon {
+
+namespace {
+
+// The memory check of long calculations: the free bytes, after the memory-full screen when short.
+double memoryCheck(App& app) {
+  double free = 0;
+  screen::checkMemory(app, free);
+  return free;
+}
+
+void wireBigNumberHooks(App& app) {
+  bignum::BigHooks& hooks = app.big.hooks;
+  // Private x and y cells: a start value never disturbs the user's registers x and y.
+  hooks.floatOfText = [&app](const Text& formula) {
+    Text text = formula;
+    double result = 0;
+    double x = 0;
+    double y = 0;
+    eval::evaluateFormula(app, text, result, x, y);
+    return result;
+  };
+  hooks.floatFactorial = [&app](double value) {
+    double result = 0;
+    double exponent = 0;
+    eval::factorial(app, value, 1, 10, result, exponent);
+    return result;
+  };
+  hooks.pollF1 = [&app] {
+    app.events.f1Enabled = true;
+    screen::serveEvents(app);
+  };
+  hooks.checkMemory = [&app] { return memoryCheck(app); };
+  hooks.beep = [&app] { app.sound().beep(); };
+  hooks.showProgress = [&app](int line, const Text& text, int cursorColumn) {
+    app.sheet.setLineIfHeld(line, text);
+    app.state.cursorColumn = saturatedField(cursorColumn);
+    screen::drawStatusLine(app);
+    screen::drawSheet(app);
+  };
+}
+
+void wireEvaluatorHooks(App& app) {
+  EvalHooks& hooks = app.evalHooks;
+  hooks.serveEvents = [&app] { screen::serveEvents(app); };
+  hooks.showProgress = [&app] {
+    platform::TextScreen& screen = app.screen();
+    const int row = screen.row();
+    const int column = screen.column();
+    screen::drawRegisterPanel(app);
+    screen::drawSheet(app);
+    screen.locate(row, column);
+    screen.showCursor(true);
+  };
+  hooks.checkMemory = [&app] { return memoryCheck(app); };
+  hooks.rebuildScreen = [&app] { screen::rebuildScreen(app); };
+}
+
+}  // namespace
+
+void wireHooks(App& app) {
+  wireBigNumberHooks(app);
+  wireEvaluatorHooks(app);
+}
+
+}  // namespace formulon

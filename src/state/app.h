@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "bignum/big_context.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "platform/text_screen.h"
+#include "state/field16.h"
+#include "state/program_state.h"
+#include "state/sheet.h"
+#include "state/text_pool.h"
+
+namespace formulon {
+
+// x, y, z, f and the bank: 0 "@", 1-26 "A"-"Z", 27 Å, 28 Ä, 29 Ö, 30 Ü, 31 ë; 32 and 33 unnamed.
+struct Registers {
+  double regX = EmptyValue;
+  double regY = EmptyValue;
+  double regZ = EmptyValue;
+  double regF = EmptyValue;
+  std::array<double, 34> upperRegs{};
+};
+
+// Nesting of line references across evaluations.
+struct LineReferences {
+  std::int16_t nestingDepth = 0;
+  std::array<std::int16_t, 101> depthLine{};  // depthLine[0] is never written
+  std::int16_t referenceCount = 0;
+};
+
+// F1 and F2 are served as events at polling points while enabled.
+struct Events {
+  bool f1Enabled = false;
+  bool f2Enabled = false;
+};
+
+// The shortcut picker's entries and the insert text of the label produced last.
+struct Shortcuts {
+  std::vector<std::int16_t> shortcutIndex;
+  Text shortcutInsert;
+};
+
+// What the evaluator (and the register reset below it) needs from the screen around it. The
+// evaluator calls these; core wires them, with the big-number hooks, in one place.
+struct EvalHooks {
+  // A polling point for F1 and F2 (every line reference of a long chain or loop).
+  std::function<void()> serveEvents;
+  // Long loops keep the screen current: the register panel and the sheet drawn anew, with the
+  // print position and cursor kept.
+  std::function<void()> showProgress;
+  // The memory check of long calculations; returns the free text memory in bytes.
+  std::function<double()> checkMemory;
+  // The screen set up anew after the registers were reset.
+  std::function<void()> rebuildScreen;
+};
+
+// The one context object: every subsystem function takes it as its first argument.
+struct App {
+  explicit App(platform::Platform& platformIn) : platform(platformIn) {
+    big.interrupted = &state.interrupted;
+  }
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  platform::Platform& platform;
+  ProgramState state;
+  Sheet sheet;
+  Registers registers;
+  LineReferences references;
+  Events events;
+  Shortcuts shortcuts;
+  bignum::BigContext big;
+  EvalHooks evalHooks;
+  std::mt19937_64 random{0};
+  // The exit is under way: Ctrl+C in the line editor asks for it wherever the editor runs (the
+  // sheet or the Find prompt), and the main loop then carries out the exit command, as for F10.
+  bool exitRequested = false;
+
+  platform::TextScreen& screen() { return platform.screen; }
+  platform::Keyboard& keyboard() { return platform.keyboard; }
+  platform::Sound& sound() { return platform.sound; }
+};
+
+// Inserts an empty line at currentLine; the old current line and all below move down by one.
+// Below EditMemoryReserve free bytes it unwinds to the memory-full recovery instead.
+void insertLine(App& app);
+// Removes the line at currentLine; the lines below move up by one.
+void deleteLine(App& app);
+// In move mode, exchanges the current line with the one above it.
+void swapWithPrevious(App& app);
+// Sets @, A-Z, Å, Ä, Ö, Ü to EmptyValue (ë keeps its value), then sets up the screen anew.
+void resetRegisters(App& app);
+
+}  // namespace formulon

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace formulon {
+
+struct App;
+
+// One pool of fixed capacity holds every text; free text memory is its free byte count. The
+// program watches three thresholds of it.
+inline constexpr std::int64_t TextPoolCapacity = 16 * 1024 * 1024;
+// Loading stops reading the working file below this many free bytes.
+inline constexpr std::int64_t LoadMemoryFloor = 3000;
+// Inserting a line or typing into one below this many free bytes starts the memory-full recovery.
+inline constexpr std::int64_t EditMemoryReserve = 3500;
+// A long calculation runs the memory check (and gives up) at or below this many free bytes.
+inline constexpr std::int64_t CalculationMemoryReserve = 6000;
+
+// Free bytes of the text pool.
+std::int64_t freeTextMemory(const App& app);
+
+// Thrown when text memory runs out while lines are inserted or edited; caught at the top of the
+// program, which saves the backup, shows the memory-full screen and reloads (the only exception
+// that crosses layers).
+struct MemoryFullRestart {};
+
+// Unwinds to the top of the program, where the memory-full recovery runs.
+[[noreturn]] void unwindToMemoryFullRecovery();
+
+}  // namespace formulon
