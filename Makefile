@@ -7,7 +7,7 @@ FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 30
 ARGS    ?=
 
-.PHONY: all build run test test-release test-sanitize bench fuzz format clean
+.PHONY: all build run test test-release test-sanitize bench fuzz format format-check clean
 
 all: build
 
@@ -42,8 +42,14 @@ fuzz:
 	cmake --build $(FUZZ) -j $(JOBS)
 	bash fuzz/run_all.sh $(FUZZ) $(FUZZ_SECONDS)
 
+FORMATTED = find src tests bench fuzz -name '*.cpp' -o -name '*.h'
+
 format:
-	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMATTED) | xargs clang-format -i
+
+# Fails, naming the files, when a source file is not as clang-format writes it.
+format-check:
+	$(FORMATTED) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

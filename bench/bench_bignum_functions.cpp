@@ -6,8 +6,8 @@
 #include "bignum/ln_exp.h"
 #include "bignum/trig.h"
 #include "core/hooks.h"
-#include "state/app.h"
 #include "platform/headless.h"
+#include "state/app.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "state/app.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "screen/line_editor.h"
 #include "screen/sheet_view.h"
+#include "state/app.h"
 
 namespace {
 

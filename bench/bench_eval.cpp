@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "state/app.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
+#include "state/app.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/hooks.h"
 #include "core/factor_finder.h"
-#include "state/app.h"
+#include "core/hooks.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
+#include "state/app.h"
 
 namespace {
 

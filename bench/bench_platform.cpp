@@ -139,9 +139,10 @@ void Decode(benchmark::State& state) {
     decoder.feed(input, out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-  state.counters["MB_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * input.size()) / 1e6, benchmark::Counter::kIsRate);
+  const auto bytes = state.iterations() * static_cast<benchmark::IterationCount>(input.size());
+  state.SetBytesProcessed(bytes);
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
   state.counters["limit_MB_per_s"] = 50;
 }
 BENCHMARK(Decode);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/main_loop.h"
-#include "state/app.h"
 #include "platform/headless.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
+#include "state/app.h"
 #include "workfile/working_file.h"
 
 namespace {
@@ -32,8 +32,7 @@ std::string scratchFile() {
 void fillSheet(App& app) {
   app.state.lastLine = LastLineIndex;
   for (int i = 0; i <= LastLineIndex; ++i) {
-    app.sheet.line(i).assign(LineCapacity,
-                                                           static_cast<char>('0' + i % 10));
+    app.sheet.line(i).assign(LineCapacity, static_cast<char>('0' + i % 10));
   }
 }
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "core/hooks.h"
-#include "state/app.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
+#include "state/app.h"
 // The sheet and the check are those of the robustness tests.
 #include "../tests/eval/formula_sheet.h"
 

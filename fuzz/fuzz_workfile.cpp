@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "state/app.h"
 #include "platform/headless.h"
+#include "state/app.h"
 #include "workfile/working_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

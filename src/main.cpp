@@ -9,12 +9,12 @@
 
 #include "core/command_line.h"
 #include "core/main_loop.h"
-#include "state/app.h"
 #include "core/startup.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal.h"
+#include "state/app.h"
 #include "workfile/rescue_file.h"
 
 namespace {

@@ -382,8 +382,7 @@ Text wheelSearch(App& app, Search& search) {
 Text factorCommand(App& app) {
   app.registers.regF = 1;
   assert(app.state.currentLine >= 1);
-  const Command command =
-      splitCommand(app, app.sheet.line(app.state.currentLine - 1));
+  const Command command = splitCommand(app, app.sheet.line(app.state.currentLine - 1));
   if (std::optional<Text> refused = refusal(command)) return *refused;
   if (std::optional<Text> q = exactQuotient(app, command.n, command.b)) {
     if (*q == "1") return command.b + "*" + command.c + Text(NoMoreFactors);

@@ -24,8 +24,9 @@ std::size_t foldedPosition(std::string_view haystack, std::string_view needle) {
   const std::size_t lastStart = haystack.size() - needle.size();
   for (std::size_t start = 0; start <= lastStart; ++start) {
     std::size_t k = 0;
-    while (k < needle.size() && platform::lowerCase(static_cast<std::uint8_t>(haystack[start + k])) ==
-                                    platform::lowerCase(static_cast<std::uint8_t>(needle[k]))) {
+    while (k < needle.size() &&
+           platform::lowerCase(static_cast<std::uint8_t>(haystack[start + k])) ==
+               platform::lowerCase(static_cast<std::uint8_t>(needle[k]))) {
       ++k;
     }
     if (k == needle.size()) return start + 1;

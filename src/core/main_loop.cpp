@@ -74,9 +74,8 @@ LoopFlow evaluateLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   app.screen().locate(state.editRow, state.resultColumn);
   const int line = state.currentLine;
-  const eval::Completion completion =
-      eval::evaluateFormula(app, app.sheet.line(line), app.sheet.value(line), app.registers.regX,
-                            app.registers.regY);
+  const eval::Completion completion = eval::evaluateFormula(
+      app, app.sheet.line(line), app.sheet.value(line), app.registers.regX, app.registers.regY);
   if (completion == eval::Completion::LabelJump) {
     findNext(app);
   } else {

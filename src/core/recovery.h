@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "state/app.h"
 #include "platform/files.h"
+#include "state/app.h"
 
 namespace formulon {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/app.h"
 #include "platform/text.h"
+#include "state/app.h"
 
 namespace formulon::eval {
 

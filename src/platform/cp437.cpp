@@ -122,7 +122,7 @@ constexpr bool reverseByGlyph(int b) {
 
 constexpr std::size_t reverseCount() {
   std::size_t n = Aliases.size();
-  for (int b = 0; b < 256; ++b) n += reverseByGlyph(b) ? 1 : 0;
+  for (int b = 0; b < 256; ++b) n += reverseByGlyph(b) ? 1U : 0U;
   return n;
 }
 

@@ -155,7 +155,7 @@ void KeyDecoder::timeout(std::vector<DecodedInput>& out) {
       break;
     case State::PasteEnd:
       for (int i = 0; i < pasteMatched_; ++i)
-        typed(static_cast<std::uint8_t>(PasteEndMarker[i]), out);
+        typed(static_cast<std::uint8_t>(PasteEndMarker[static_cast<std::size_t>(i)]), out);
       break;
   }
   state_ = State::Ground;
@@ -477,7 +477,9 @@ void KeyDecoder::pasteEnd(std::uint8_t byte, std::vector<DecodedInput>& out) {
   }
   // Not the end of the paste: the Esc was pasted text and is dropped, the rest is typed.
   state_ = State::Ground;
-  for (int i = 0; i < pasteMatched_; ++i) typed(static_cast<std::uint8_t>(PasteEndMarker[i]), out);
+  for (int i = 0; i < pasteMatched_; ++i) {
+    typed(static_cast<std::uint8_t>(PasteEndMarker[static_cast<std::size_t>(i)]), out);
+  }
   ground(byte, out);
 }
 

@@ -178,8 +178,8 @@ void pickUpOperator(Editor& editor, std::uint8_t) {
   text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
   editor.setColumn(0);
   if (text.empty()) return editor.end(EditorExit{Command::BlankCommandLine, 0});
-  editor.end(EditorExit{Command::BigNumber,
-                        static_cast<std::uint8_t>(bigOperatorFor(text.front()))});
+  editor.end(
+      EditorExit{Command::BigNumber, static_cast<std::uint8_t>(bigOperatorFor(text.front()))});
 }
 
 void pasteFindText(Editor& editor, std::uint8_t) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "state/app.h"
 #include "platform/text.h"
+#include "state/app.h"
 
 namespace formulon::screen {
 

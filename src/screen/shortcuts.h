@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "state/app.h"
 #include "platform/text.h"
+#include "state/app.h"
 
 namespace formulon::screen {
 
@@ -16,6 +16,5 @@ int collectShortcuts(App& app);
 Text shortcutLabel(App& app, int k);
 // A single-line frame around rows top..bottom, from column left to column right.
 void drawBox(App& app, int top, int bottom, int left, int right);
-
 
 }  // namespace formulon::screen

@@ -28,7 +28,9 @@ inline bool assignIfFits(std::int16_t& field, std::int64_t value) {
 // Saturate: the nearest 16-bit value, so that absurd settings from a damaged working file cannot
 // turn into their opposites.
 constexpr std::int16_t saturatedField(std::int64_t value) {
-  return static_cast<std::int16_t>(value < FieldMin ? FieldMin : value > FieldMax ? FieldMax : value);
+  return static_cast<std::int16_t>(value < FieldMin   ? FieldMin
+                                   : value > FieldMax ? FieldMax
+                                                      : value);
 }
 
 // Round, then refuse: a 64-bit value rounded to the nearest integer (halves to the even one, the

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "state/app.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "state/app.h"
 
 namespace formulon::workfile {
 

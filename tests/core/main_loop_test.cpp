@@ -177,7 +177,7 @@ TEST_P(CommandTest, CarriesOutTheCommand) {
   state.scrollOffset = static_cast<std::int16_t>(c.before.scroll);
   state.moveMode = static_cast<std::int16_t>(c.before.move);
   for (std::size_t i = 0; i < c.before.lines.size(); ++i)
-    test.app.sheet.line(i) = c.before.lines[i];
+    test.app.sheet.line(static_cast<int>(i)) = c.before.lines[i];
   for (const std::string& key : c.keys) {
     EXPECT_FALSE(carryOutCommand(test.app, exitOf(key)));
     keepInBounds(state);

@@ -99,7 +99,7 @@ TEST(ProgramState, ResetEmptiesTheNamedRegistersButNotTheLastOne) {
   TestApp test;
   test.app.registers.upperRegs.fill(7);
   resetRegisters(test.app);
-  for (int i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
+  for (std::size_t i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
   EXPECT_EQ(test.app.registers.upperRegs[31], 7);
 }
 

@@ -64,7 +64,7 @@ TEST_F(StartUpTest, NoWorkingFileStartsAnEmptySheetAndF10CreatesIt) {
   EXPECT_EQ(test.app.state.currentLine, 0);
   EXPECT_EQ(test.app.state.cursorColumn, 0);
   EXPECT_EQ(test.screen().visiblePage(), 2);
-  for (int i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
+  for (std::size_t i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
   EXPECT_EQ(test.app.registers.regX, EmptyValue);
   EXPECT_EQ(test.app.registers.regF, EmptyValue);
 }
@@ -89,7 +89,8 @@ TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
   // The message stands on page 2, the page shown at the end.
   EXPECT_EQ(test.screen().visiblePage(), 2);
   std::string message;
-  for (int column = 14; column < 24; ++column) message += test.screen().cell(2, 14, column).ch;
+  for (int column = 14; column < 24; ++column)
+    message += static_cast<char>(test.screen().cell(2, 14, column).ch);
   EXPECT_EQ(message, "DISK ERROR");
 }
 

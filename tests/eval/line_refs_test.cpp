@@ -16,7 +16,7 @@ struct SheetFixture : EvalFixture {
   double& value(int number) { return app().sheet.value(number - 1); }
   void line(int number, const char* formula) {
     text(number) = formula;
-    app().state.lastLine = std::max<std::int16_t>(app().state.lastLine, number - 1);
+    app().state.lastLine = std::max(app().state.lastLine, static_cast<std::int16_t>(number - 1));
   }
   // Enter on the line, as the main loop evaluates it: the line's value slot and x, y.
   double enter(int number) {
@@ -279,7 +279,9 @@ TEST(LineReference, LabelJumpInAReferredLineIsReportedByTheFormula) {
   s.line(8, "2:loop");
   s.line(5, "$loop:");
   double result = 0;
-  Text formula = "1+\x9C" "5";
+  Text formula =
+      "1+\x9C"
+      "5";
   EXPECT_EQ(evaluateFormula(s.app(), formula, result, s.x, s.y), Completion::LabelJump);
   Text plain = "1+2";
   EXPECT_EQ(evaluateFormula(s.app(), plain, result, s.x, s.y), Completion::Finished);

@@ -93,7 +93,8 @@ TEST_P(ScenarioTest, RunsAsWritten) {
     for (const std::string& line : *rows) {
       const int row = std::stoi(line.substr(0, 2));
       ASSERT_TRUE(row >= 1 && row <= 25 && line.size() >= 3 && line[2] == '|') << line;
-      EXPECT_EQ(trimmed(result.rows[row - 1]), trimmed(line.substr(3))) << "row " << row;
+      EXPECT_EQ(trimmed(result.rows[static_cast<std::size_t>(row - 1)]), trimmed(line.substr(3)))
+          << "row " << row;
     }
   }
   if (const auto* sounds = section("sounds")) {

@@ -17,8 +17,8 @@ namespace formulon::screen {
 namespace {
 
 using testing::attributeAt;
-using testing::exitOf;
 using testing::colours;
+using testing::exitOf;
 using testing::rowText;
 
 constexpr int EditRow = 2;
@@ -44,7 +44,6 @@ class EditorTest : public ::testing::Test {
   int column = 0;
   EditorExit exit;
 };
-
 
 struct KeyCase {
   const char* name;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_rows.h"
 #include "eval/labels.h"
+#include "screen_rows.h"
 #include "test_app.h"
 
 namespace formulon::screen {

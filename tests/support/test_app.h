@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/hooks.h"
-#include "state/app.h"
 #include "platform/headless.h"
+#include "state/app.h"
 
 namespace formulon::testing {
 
@@ -23,7 +23,7 @@ struct TestApp {
 
 // Puts lines into the sheet from index 0 on; the last of them becomes the last line.
 inline void loadSheet(App& app, const std::vector<Text>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.line(i) = lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) app.sheet.line(static_cast<int>(i)) = lines[i];
   app.state.lastLine = static_cast<std::int16_t>(static_cast<int>(lines.size()) - 1);
 }
 

@@ -179,7 +179,8 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
   saving.app.state.workFilePath = scratch.path("TALLY.FML");
   saving.app.state.lastLine = 2000;
   for (int i = 0; i <= 2000; ++i) {
-    saving.app.sheet.line(i) = repeat(static_cast<char>('a' + i % 26), 1 + (i * 37) % 2000);
+    saving.app.sheet.line(i) =
+        repeat(static_cast<char>('a' + i % 26), static_cast<std::size_t>(1 + (i * 37) % 2000));
   }
   ASSERT_TRUE(saveWorkingFile(saving.app));
   TestApp loading;
@@ -201,7 +202,8 @@ TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
   EXPECT_FALSE(saveWorkingFile(test.app));
   EXPECT_NE(test.app.state.errorCode, 0);
   std::string row;
-  for (int column = 14; column < 14 + 53; ++column) row += test.screen().cell(0, 14, column).ch;
+  for (int column = 14; column < 14 + 53; ++column)
+    row += static_cast<char>(test.screen().cell(0, 14, column).ch);
   EXPECT_EQ(row, "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED");
   EXPECT_FALSE(test.screen().cursorVisible());
   EXPECT_EQ(test.keys().readKey(), std::nullopt);  // x was taken
