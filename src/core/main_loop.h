@@ -18,8 +18,8 @@ struct ExitOutcome {
 // Ctrl+C in the editor) has switched to page 2 and saved.
 ExitOutcome mainLoop(App& app);
 
-// Steps 1-6 of a pass: at most one scroll step, then currentLine kept within 0..2000, topLine at
-// 0 or more, and the sheet lengthened to reach the current line.
+// The bookkeeping that starts every pass: at most one scroll step, then currentLine kept within
+// 0..2000, topLine at 0 or more, and the sheet lengthened to reach the current line.
 void keepInBounds(ProgramState& state);
 // Bottom placement: the current line with two more lines of the normal view below it; bottomLine
 // is set so that the next pass does not scroll once more.

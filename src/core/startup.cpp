@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 
-// Steps 1-5: the events, the layout and the registers.
+// The hooks, the events, the layout and the registers.
 void initialiseState(App& app) {
   wireHooks(app);
   app.events = Events{};
@@ -27,7 +27,7 @@ void initialiseState(App& app) {
   registers.upperRegs.fill(0);
 }
 
-// Step 9: the palette and the band colours.
+// The palette and the band colours.
 void initialiseColours(App& app) {
   app.screen().setPaletteRegister(11, 9);
   app.state.palette = DefaultPalette;
@@ -35,7 +35,7 @@ void initialiseColours(App& app) {
   app.state.bandColor2 = 7;
 }
 
-// Step 11: the working file opened for byte access, created when absent.
+// The working file opened for byte access, created when absent.
 std::optional<platform::ByteFile> openWorkingFile(App& app) {
   app.state.errorCode = 0;
   std::optional<platform::ByteFile> file =
@@ -49,7 +49,7 @@ std::optional<platform::ByteFile> openWorkingFile(App& app) {
   return file;
 }
 
-// Steps 12-14: the sheet and the settings from the file, which is closed afterwards; the
+// The sheet and the settings from the file, which is closed afterwards; the
 // registers that carried the settings are emptied.
 void loadSheet(App& app, std::optional<platform::ByteFile> file) {
   workfile::loadWorkingFile(app, file ? &*file : nullptr);
@@ -57,7 +57,7 @@ void loadSheet(App& app, std::optional<platform::ByteFile> file) {
   resetRegisters(app);
 }
 
-// Steps 15-17: the first redraw is forced, the stored colour scheme is applied again and the
+// The first redraw is forced, the stored colour scheme is applied again and the
 // screen is drawn.
 void drawScreen(App& app) {
   ProgramState& state = app.state;

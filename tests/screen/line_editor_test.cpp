@@ -181,6 +181,101 @@ TEST_P(EditorKeyTest, EditsAndExits) {
 INSTANTIATE_TEST_SUITE_P(Keys, EditorKeyTest, ::testing::ValuesIn(KeyCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Every command the main loop knows, reached by the keys that stand for it, aliases included.
+struct ExitCase {
+  const char* name;
+  const char* text;
+  int column;
+  const char* keys;
+  Command command;
+  std::uint8_t code;
+};
+
+const ExitCase ExitCases[] = {
+    {"enter", "1", 1, "<Enter>", Command::Evaluate, 13},
+    {"tab_ends_as_enter", "1", 0, "<Tab>", Command::Evaluate, 13},
+    {"escape", "1", 1, "<Esc>", Command::Escape, 27},
+    {"ctrl_enter_on_blanks", "   ", 0, "<C-Enter>", Command::BlankCommandLine, 0},
+    {"ctrl_enter_operator", "/5", 0, "<C-Enter>", Command::BigNumber, '/'},
+    {"ctrl_enter_tangent", "t1", 0, "<C-Enter>", Command::BigNumber, 'T'},
+    {"ctrl_enter_factorial", "!9", 0, "<C-Enter>", Command::BigNumber, '%'},
+    {"ctrl_enter_other_asks_for_help", "x", 0, "<C-Enter>", Command::BigNumber, '?'},
+    {"alt_x_is_the_minus_command", "1", 0, "<A-x>", Command::BigNumber, '-'},
+    {"ctrl_l", "1", 1, "<C-l>", Command::FindNext, 12},
+    {"alt_i", "", 0, "<A-i>", Command::InsertLine, 23},
+    {"left_in_column_1", "ab", 0, "<Left>", Command::ToEndOfPreviousLine, 75},
+    {"backspace_in_column_1", "ab", 0, "<BS>", Command::JoinWithLineAbove, 8},
+    {"alt_d", "", 0, "<A-d>", Command::DeleteLine, 32},
+    {"f3", "", 0, "<F3>", Command::ToggleMoveMode, 61},
+    {"f9", "", 0, "<F9>", Command::ToggleExtendedView, 67},
+    {"alt_n", "", 0, "<A-n>", Command::NarrowSheet, 49},
+    {"alt_f", "", 0, "<A-f>", Command::FindPrompt, 33},
+    {"up", "", 0, "<Up>", Command::LineUp, 72},
+    {"ctrl_left_in_column_1", "ab", 0, "<C-Left>", Command::LineUp, 72},
+    {"down", "", 0, "<Down>", Command::LineDown, 80},
+    {"ctrl_right_beyond_the_end", "ab", 2, "<C-Right>", Command::LineDown, 80},
+    {"ctrl_a", "", 0, "<C-a>", Command::ScrollUp, 87},
+    {"ctrl_x", "", 0, "<C-x>", Command::ScrollUp, 87},
+    {"shift_f4", "", 0, "<S-F4>", Command::ScrollUp, 87},
+    {"other_control_key", "", 0, "<C-b>", Command::ScrollDown, 116},
+    {"page_up", "", 0, "<PgUp>", Command::PageUp, 73},
+    {"page_down", "", 0, "<PgDn>", Command::PageDown, 81},
+    {"ctrl_page_up", "", 0, "<C-PgUp>", Command::HalfwayUp, 132},
+    {"ctrl_page_down", "", 0, "<C-PgDn>", Command::HalfwayDown, 118},
+    {"ctrl_home", "", 0, "<C-Home>", Command::FirstLine, 119},
+    {"ctrl_end", "", 0, "<C-End>", Command::LastLine, 117},
+    {"alt_z", "", 0, "<A-z>", Command::SplitLine, 44},
+    {"alt_b", "", 0, "<A-b>", Command::SplitLine, 48},
+    {"alt_c", "", 0, "<A-c>", Command::DuplicateLine, 46},
+    {"f10", "", 0, "<F10>", Command::Exit, 68},
+    {"ctrl_c", "", 0, "<C-c>", Command::Exit, 68},
+    {"unknown_extended_key", "", 0, "<A-q>", Command::None, 16},
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EditorExitTest : public EditorTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(EditorExitTest, HandsBackTheCommandOfTheKey) {
+  const ExitCase& c = GetParam();
+  text = c.text;
+  column = c.column;
+  edit(c.keys);
+  EXPECT_EQ(exit, (EditorExit{c.command, c.code}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, EditorExitTest, ::testing::ValuesIn(ExitCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The cases above reach every command: a command added later needs its key here too.
+TEST(EditorExits, CasesReachEveryCommand) {
+  std::vector<bool> reached(static_cast<std::size_t>(Command::BigNumber) + 1, false);
+  for (const ExitCase& c : ExitCases) reached[static_cast<std::size_t>(c.command)] = true;
+  for (std::size_t i = 0; i < reached.size(); ++i) EXPECT_TRUE(reached[i]) << "command " << i;
+}
+
+// An extended key the editor does not handle hands back its scan code and the command that code
+// stands for, whatever key it is.
+TEST_F(EditorTest, EveryUnhandledExtendedKeyHandsBackItsScanCode) {
+  int handedBack = 0;
+  for (int scanCode = 1; scanCode < 256; ++scanCode) {
+    const auto code = static_cast<std::uint8_t>(scanCode);
+    if (code == platform::scan::F1 || code == platform::scan::F2) continue;  // events
+    // A key the editor handles itself does not end the visit; the Escape after it then does.
+    t.keys() = platform::HeadlessKeyboard(
+        {{platform::Key::extended(code)}, {platform::Key::plain(platform::keycode::Escape)}});
+    text = "ab";
+    state.cursorColumn = 1;
+    exit = editLine(t.app, EditRow, 3, EditWidth, text);
+    if (exit.code != code) continue;
+    ++handedBack;
+    EXPECT_EQ(exit, exitWithCode(code)) << scanCode;
+  }
+  EXPECT_GT(handedBack, 200);
+}
+
 TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
   text = "12.5";
   edit("<tab>");
