@@ -14,6 +14,11 @@ namespace formulon {
 namespace {
 
 constexpr std::string_view DefaultWorkFile = "TALLY.FML";
+constexpr std::string_view UnreadableNotice =
+    "' It is there but cannot be read: it stays as it is.";
+constexpr std::string_view ReadErrorNotice =
+    "' The working file could not be read whole: it stays as it is.";
+constexpr std::string_view RescueNotice = "' At the end this sheet is saved to a rescue file.";
 
 // Steps 1-5: the events, the layout and the registers.
 void initialiseState(App& app) {
@@ -45,14 +50,47 @@ std::optional<platform::ByteFile> openWorkingFile(App& app) {
     app.sound().beep();
     app.sheet.lineText[1] = "' Could'nt open a working file.";
     app.sheet.lineText[2] = "' Check that it is not write protected.";
+    // A file that is there keeps what it holds: the empty sheet is never saved over it.
+    if (platform::pathExists(app.state.workFilePath)) {
+      app.unreadWorkFile = app.state.workFilePath;
+      app.sheet.lineText[3] = UnreadableNotice;
+      app.sheet.lineText[4] = RescueNotice;
+    }
   }
   return file;
 }
 
+// A read error cut the loading short: the notice goes on top of the lines that were read, and
+// the cursor to it.
+void reportReadError(App& app) {
+  ProgramState& state = app.state;
+  constexpr int NoticeLines = 2;
+  const int last = std::min<int>(state.lastLine + NoticeLines, LastLineIndex + 1);
+  for (int index = last; index >= NoticeLines; --index) {
+    const auto to = static_cast<std::size_t>(index);
+    app.sheet.lineText[to] = std::move(app.sheet.lineText[to - NoticeLines]);
+    app.sheet.lineValue[to] = app.sheet.lineValue[to - NoticeLines];
+  }
+  app.sheet.lineText[0] = ReadErrorNotice;
+  app.sheet.lineText[1] = RescueNotice;
+  app.sheet.lineValue[0] = app.sheet.lineValue[1] = 0;
+  state.lastLine = static_cast<std::int16_t>(last);
+  state.currentLine = state.topLine = state.cursorColumn = 0;
+  app.sound().beep();
+}
+
 // Steps 12-14: the sheet and the settings from the file, which is closed afterwards; the
-// registers that carried the settings are emptied.
+// registers that carried the settings are emptied. Until the file has been read whole, the sheet
+// does not hold it, and a save on a signal meanwhile goes to a rescue file.
 void loadSheet(App& app, std::optional<platform::ByteFile> file) {
+  const bool unreadBefore = !app.unreadWorkFile.empty();
+  app.unreadWorkFile = app.state.workFilePath;
   workfile::loadWorkingFile(app, file ? &*file : nullptr);
+  if (file && file->readFailed()) {
+    reportReadError(app);
+  } else if (!unreadBefore) {
+    app.unreadWorkFile.clear();
+  }
   file.reset();
   resetRegisters(app);
 }
