@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace formulon::platform {
@@ -40,6 +41,14 @@ std::optional<Key> HeadlessKeyboard::readKey() {
   available_.pop_front();
   takeNowKeys();
   return key;
+}
+
+bool HeadlessKeyboard::takeWaitingKey(Key key) {
+  const auto found = std::find(available_.begin(), available_.end(), key);
+  if (found == available_.end()) return false;
+  available_.erase(found);
+  takeNowKeys();
+  return true;
 }
 
 void HeadlessKeyboard::discardKeys() {

@@ -34,6 +34,7 @@ class HeadlessKeyboard : public Keyboard {
 
   std::optional<Key> peekKey() override;
   std::optional<Key> readKey() override;
+  bool takeWaitingKey(Key key) override;
   void discardKeys() override;
   void waitKey() override;
 

@@ -113,13 +113,15 @@ void waitForKey(App& app) {
   app.screen().setVisiblePage(0);
 }
 
+// An event key is served wherever it stands among the waiting keys: F1 behind a key typed during
+// a long calculation must still stop it.
 bool serveEvents(App& app) {
-  const std::optional<platform::Key> key = app.keyboard().peekKey();
-  if (!key || !key->isExtended()) return false;
-  const bool helpPage = key->scan == platform::scan::F1 && app.events.f1Enabled;
-  const bool colourScheme = key->scan == platform::scan::F2 && app.events.f2Enabled;
+  platform::Keyboard& keyboard = app.keyboard();
+  const bool helpPage =
+      app.events.f1Enabled && keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F1));
+  const bool colourScheme = !helpPage && app.events.f2Enabled &&
+                            keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F2));
   if (!helpPage && !colourScheme) return false;
-  app.keyboard().readKey();
   DrawingKept kept(app.screen());
   if (helpPage) {
     showHelpPage(app);
