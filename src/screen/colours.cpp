@@ -1,6 +1,7 @@
 #include "screen/colours.h"
 
 #include <array>
+#include <exception>
 
 #include "screen/draw.h"
 #include "screen/layout.h"
@@ -37,7 +38,8 @@ constexpr std::array<ColourScheme, SchemeCount> ColourSchemes = {{
 constexpr std::size_t PathShown = 50;
 
 // An event handler runs between two steps of the interrupted work, which then goes on with the
-// print position, colour and cursor it had.
+// print position, colour and cursor it had. A handler left by an exception (the keys ran out)
+// leaves the screen as it showed it: the work does not go on.
 class DrawingKept {
  public:
   explicit DrawingKept(platform::TextScreen& screen)
@@ -47,6 +49,7 @@ class DrawingKept {
         attribute_(screen.attribute()),
         cursorVisible_(screen.cursorVisible()) {}
   ~DrawingKept() {
+    if (std::uncaught_exceptions() > exceptions_) return;
     screen_.locate(row_, column_);
     screen_.setColour(attribute_ & 15, attribute_ >> 4);
     screen_.showCursor(cursorVisible_);
@@ -60,6 +63,7 @@ class DrawingKept {
   int column_;
   std::uint8_t attribute_;
   bool cursorVisible_;
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 }  // namespace
