@@ -17,7 +17,7 @@ constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 constexpr std::string_view UnreadableNotice =
     "' It is there but cannot be read: it stays as it is.";
 constexpr std::string_view ReadErrorNotice =
-    "' The working file could not be read whole: it stays as it is.";
+    "' The working file could not be read whole: it is kept.";
 constexpr std::string_view RescueNotice = "' At the end this sheet is saved to a rescue file.";
 
 // Steps 1-5: the events, the layout and the registers.
