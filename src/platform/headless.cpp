@@ -24,6 +24,10 @@ void HeadlessKeyboard::type(std::string_view text) {
   append(keys);
 }
 
+void HeadlessKeyboard::press(Key key) {
+  available_.push_back(key);
+}
+
 // Keys marked now become available as soon as the key before them has been handed over.
 void HeadlessKeyboard::takeNowKeys() {
   if (!available_.empty()) return;
