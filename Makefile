@@ -4,7 +4,7 @@ RELEASE := build/release
 SANITIZE := build/sanitize
 BENCH   := build/bench
 FUZZ    := build/fuzz
-FUZZ_SECONDS ?= 30
+FUZZ_SECONDS ?= 60
 ARGS    ?=
 
 .PHONY: all build run test test-release test-sanitize bench fuzz format format-check clean

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -10,12 +11,15 @@
 #include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "platform/crash_rescue.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "platform/printable.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal.h"
 #include "state/app.h"
 #include "workfile/rescue_file.h"
+#include "workfile/working_file.h"
 
 namespace {
 
@@ -24,14 +28,21 @@ using namespace formulon;
 constexpr int ExitSaveFailed = 1;
 constexpr int ExitUsage = 2;
 
+// Names in messages come from the command line, the environment and key scripts: they are
+// escaped, so that none can send control sequences to the terminal.
+std::string messageLine(const std::string& message) {
+  return "formulon: " + platform::printableText(message) + "\n";
+}
+
 int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "formulon: %s\n", message.c_str());
+  std::fputs(messageLine(message).c_str(), stderr);
   return status;
 }
 
 // Passes every sound cue on to the device, when there is one, and writes it as one line to the
 // --sounds file, when there is one, as it happens. Nothing is kept in memory: a loop that sounds
-// on every pass may run for hours.
+// on every pass may run for hours. A file that can no longer be written (a FIFO whose reader has
+// gone) only ends the log.
 class SoundLog : public platform::Sound {
  public:
   SoundLog(platform::Sound* device, std::FILE* out) : device_(device), out_(out) {}
@@ -52,7 +63,7 @@ class SoundLog : public platform::Sound {
   void line(const std::string& text) {
     if (out_ == nullptr) return;
     std::fprintf(out_, "%s\n", text.c_str());
-    std::fflush(out_);
+    if (std::fflush(out_) != 0) out_ = nullptr;
   }
   platform::Sound* device_;
   std::FILE* out_;
@@ -67,6 +78,7 @@ struct FileCloser {
 struct Outputs {
   std::ofstream screen;
   std::ofstream attributes;
+  std::ofstream screenState;
   std::unique_ptr<std::FILE, FileCloser> sounds;
   std::optional<SoundLog> soundLog;
 
@@ -78,6 +90,10 @@ struct Outputs {
     if (!options.screenAttrsFile.empty()) {
       attributes.open(options.screenAttrsFile, std::ios::binary | std::ios::trunc);
       if (!attributes) error = "cannot write " + options.screenAttrsFile;
+    }
+    if (!options.screenStateFile.empty()) {
+      screenState.open(options.screenStateFile, std::ios::binary | std::ios::trunc);
+      if (!screenState) error = "cannot write " + options.screenStateFile;
     }
     if (!options.soundsFile.empty()) {
       sounds.reset(std::fopen(options.soundsFile.c_str(), "w"));
@@ -93,6 +109,9 @@ struct Outputs {
   void writeScreens(const platform::TextScreen& page) {
     if (screen.is_open()) screen << platform::screenText(page, 0);
     if (attributes.is_open()) attributes << platform::screenAttributes(page, 0);
+    if (screenState.is_open()) {
+      screenState << platform::screenState(page) << platform::screenText(page, page.visiblePage());
+    }
   }
 };
 
@@ -112,12 +131,29 @@ bool readWholeFile(const std::string& path, std::string& content) {
 int reportSave(const App& app, const ExitOutcome& outcome) {
   if (outcome.saved) return 0;
   const std::string& path = app.state.workFilePath;
+  const std::string what =
+      path == app.unreadWorkFile
+          ? "the working file " + path + " could not be read, so it was not written over"
+          : "could not save the working file " + path;
   if (!outcome.rescuePath.empty()) {
-    return fail(ExitSaveFailed, "could not save the working file " + path +
-                                    "; the sheet was saved to " + outcome.rescuePath);
+    return fail(ExitSaveFailed, what + "; the sheet was saved to " + outcome.rescuePath);
   }
-  return fail(ExitSaveFailed, "could not save the working file " + path +
-                                  ", nor a rescue copy in " + workfile::rescueDirectory());
+  return fail(ExitSaveFailed, what + ", nor a rescue copy in " + workfile::rescueDirectory());
+}
+
+// What a crash writes: the sheet as it is now, to a new rescue file.
+platform::CrashRescue crashRescueOf(const App& app) {
+  platform::CrashRescue rescue;
+  rescue.directory = workfile::rescueDirectory();
+  rescue.path = workfile::nextRescuePath(app);
+  rescue.bytes = workfile::workingFileImage(app);
+  rescue.savedNotice = messageLine(
+      "stopped by a fault; the sheet as it was at the last key wait "
+      "was saved to " +
+      rescue.path);
+  rescue.failedNotice =
+      messageLine("stopped by a fault; the sheet could not be saved to " + rescue.path);
+  return rescue;
 }
 
 // Play mode: keys from the script, no terminal. When the script runs out the program ends
@@ -169,6 +205,9 @@ int runTerminal(const CommandLine& options) {
     terminal.restore();
     reportSave(app, outcome);
   });
+  terminal.setIdleHook([&app] {
+    if (!app.state.workFilePath.empty()) platform::keepCrashRescue(crashRescueOf(app));
+  });
   ExitOutcome outcome;
   std::string failure;
   try {
@@ -189,6 +228,11 @@ int runTerminal(const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write these would stop (to a --sounds FIFO whose reader has gone, beyond the file size
+  // limit) fails instead, and the program handles the failure: the sounds fall silent, the save
+  // shows the disk error and the sheet is rescued.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   CommandLine options;
   std::string error;

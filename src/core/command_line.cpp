@@ -11,10 +11,11 @@ struct ValueOption {
   std::string CommandLine::*field;
 };
 
-constexpr std::array<ValueOption, 4> ValueOptions = {{
+constexpr std::array<ValueOption, 5> ValueOptions = {{
     {"--keys", &CommandLine::keysFile},
     {"--screen", &CommandLine::screenFile},
     {"--screen-attrs", &CommandLine::screenAttrsFile},
+    {"--screen-state", &CommandLine::screenStateFile},
     {"--sounds", &CommandLine::soundsFile},
 }};
 
@@ -100,6 +101,8 @@ std::string usageText() {
          "                      script runs out the program ends without saving\n"
          "  --screen FILE       at the end, write the work page as 25 lines of 80 characters\n"
          "  --screen-attrs FILE at the end, write the work page's colour attributes in hex\n"
+         "  --screen-state FILE at the end, write the page shown and the cursor (row, column,\n"
+         "                      shape, visibility), then the rows of the page shown\n"
          "  --sounds FILE       write one line per sound cue (beep, tone HZ TICKS, play MACRO)\n"
          "  --quiet             no bell\n"
          "  --help              show this text\n"

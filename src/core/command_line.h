@@ -11,6 +11,7 @@ struct CommandLine {
   std::string keysFile;         // --keys: play the key script, no terminal
   std::string screenFile;       // --screen: page 0 as UTF-8 text at the end
   std::string screenAttrsFile;  // --screen-attrs: page 0 as hex attributes at the end
+  std::string screenStateFile;  // --screen-state: the page shown and the cursor at the end
   std::string soundsFile;       // --sounds: one line per sound cue
   bool quiet = false;           // no bell
   bool help = false;

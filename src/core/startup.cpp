@@ -14,6 +14,11 @@ namespace formulon {
 namespace {
 
 constexpr std::string_view DefaultWorkFile = "TALLY.FML";
+constexpr std::string_view UnreadableNotice =
+    "' It is there but cannot be read: it stays as it is.";
+constexpr std::string_view ReadErrorNotice =
+    "' The working file could not be read whole: it is kept.";
+constexpr std::string_view RescueNotice = "' At the end this sheet is saved to a rescue file.";
 
 // The hooks, the events, the layout and the registers.
 void initialiseState(App& app) {
@@ -45,14 +50,42 @@ std::optional<platform::ByteFile> openWorkingFile(App& app) {
     app.sound().beep();
     app.sheet.line(1) = "' Could'nt open a working file.";
     app.sheet.line(2) = "' Check that it is not write protected.";
+    // A file that is there keeps what it holds: the empty sheet is never saved over it.
+    if (platform::pathExists(app.state.workFilePath)) {
+      app.unreadWorkFile = app.state.workFilePath;
+      app.sheet.line(3) = UnreadableNotice;
+      app.sheet.line(4) = RescueNotice;
+    }
   }
   return file;
 }
 
-// The sheet and the settings from the file, which is closed afterwards; the
-// registers that carried the settings are emptied.
+// A read error cut the loading short: the notice goes on top of the lines that were read, and
+// the cursor to it.
+void reportReadError(App& app) {
+  ProgramState& state = app.state;
+  for (const std::string_view notice : {RescueNotice, ReadErrorNotice}) {
+    const int last = std::min<int>(state.lastLine + 1, LastLineIndex + 1);
+    app.sheet.insert(0, last);
+    app.sheet.line(0) = notice;
+    state.lastLine = static_cast<std::int16_t>(last);
+  }
+  state.currentLine = state.topLine = state.cursorColumn = 0;
+  app.sound().beep();
+}
+
+// The sheet and the settings from the file, which is closed afterwards; the registers that
+// carried the settings are emptied. Until the file has been read whole, the sheet does not hold
+// it, and a save on a signal meanwhile goes to a rescue file.
 void loadSheet(App& app, std::optional<platform::ByteFile> file) {
+  const bool unreadBefore = !app.unreadWorkFile.empty();
+  app.unreadWorkFile = app.state.workFilePath;
   workfile::loadWorkingFile(app, file ? &*file : nullptr);
+  if (file && file->readFailed()) {
+    reportReadError(app);
+  } else if (!unreadBefore) {
+    app.unreadWorkFile.clear();
+  }
   file.reset();
   resetRegisters(app);
 }

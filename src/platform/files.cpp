@@ -29,15 +29,18 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file a path finally names: a symbolic link is replaced through, not over.
-std::string resolvedTarget(const std::string& path) {
-  char resolved[PATH_MAX];
+bool isSymbolicLink(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
-  }
-  return path;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The file a path finally names: a symbolic link is replaced through, not over. Nothing for a
+// link that leads nowhere or round in a loop: replacing it would put a file in the link's place.
+std::optional<std::string> resolvedTarget(const std::string& path) {
+  if (!isSymbolicLink(path)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -66,29 +69,49 @@ mode_t newFileMode() {
   return mode;
 }
 
+// Gives the new file the owner and group of the one it replaces; a process that may not give
+// the owner may still give the group (one it belongs to). Failing both is no error.
+void keepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+}
+
+// The open does not wait for a FIFO's other end; a descriptor that is no regular file is closed.
+int openRegular(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::optional<ByteFile> ByteFile::openForUpdate(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = openRegular(path, isSymbolicLink(path) ? O_RDWR : O_RDWR | O_CREAT);
   if (fd < 0) return std::nullopt;
   return ByteFile(fd);
 }
 
 bool ByteFile::canOpenForReading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegular(path, O_RDONLY);
   if (fd < 0) return false;
-  struct stat info {};
-  bool regular = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
   ::close(fd);
-  return regular;
+  return true;
 }
 
-ByteFile::ByteFile(ByteFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+ByteFile::ByteFile(ByteFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), readFailed_(other.readFailed_) {}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
     closeQuietly(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    readFailed_ = other.readFailed_;
   }
   return *this;
 }
@@ -102,6 +125,7 @@ std::size_t ByteFile::read(char* buffer, std::size_t count) {
   while (total < count) {
     ssize_t n = ::read(fd_, buffer + total, count - total);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readFailed_ = true;
     if (n <= 0) break;
     total += static_cast<std::size_t>(n);
   }
@@ -109,6 +133,7 @@ std::size_t ByteFile::read(char* buffer, std::size_t count) {
 }
 
 bool ByteFile::atEnd() {
+  if (readFailed_) return true;
   struct stat info {};
   off_t position = ::lseek(fd_, 0, SEEK_CUR);
   if (position < 0 || ::fstat(fd_, &info) != 0) return true;
@@ -119,18 +144,26 @@ void ByteFile::seekEnd() {
   ::lseek(fd_, 0, SEEK_END);
 }
 
-std::optional<AtomicFileWriter> AtomicFileWriter::create(const std::string& path) {
-  std::string target = resolvedTarget(path);
-  std::size_t slash = target.rfind('/');
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = directoryOf(target) + "/." + name + ".XXXXXX";
+std::optional<AtomicFileWriter> AtomicFileWriter::create(const std::string& path,
+                                                         NewFileMode mode) {
+  std::optional<std::string> target = resolvedTarget(path);
+  if (!target) return std::nullopt;
+  struct stat old {};
+  const bool replacing = ::stat(target->c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode)) return std::nullopt;
+  std::size_t slash = target->rfind('/');
+  std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
+  std::string temporary = directoryOf(*target) + "/." + name + ".XXXXXX";
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  // The new file keeps the permissions of the one it replaces, or gets those of a new file.
-  struct stat info {};
-  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
-  ::fchmod(fd, mode);
-  return AtomicFileWriter(fd, std::move(target), std::move(temporary));
+  if (replacing) keepOwner(fd, old);
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  if (mode == NewFileMode::Private) {
+    ::fchmod(fd, 0600);
+  } else {
+    ::fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
+  }
+  return AtomicFileWriter(fd, std::move(*target), std::move(temporary));
 }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
@@ -181,6 +214,30 @@ bool AtomicFileWriter::commit() {
 
 bool removeFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool makePrivateDirectory(const char* path) noexcept {
+  char partial[PATH_MAX];
+  std::size_t length = 0;
+  for (const char* at = path; *at != '\0'; ++at) {
+    if (length + 1 >= sizeof partial) return false;
+    // Each parent on the way, as the slash after it is reached.
+    if (*at == '/' && length > 0) {
+      partial[length] = '\0';
+      ::mkdir(partial, 0700);
+    }
+    partial[length++] = *at;
+  }
+  partial[length] = '\0';
+  ::mkdir(partial, 0700);
+  struct stat info {};
+  return ::lstat(partial, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string programDirectory() {

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace formulon::platform {
@@ -23,6 +24,10 @@ void HeadlessKeyboard::type(std::string_view text) {
   append(keys);
 }
 
+void HeadlessKeyboard::press(Key key) {
+  available_.push_back(key);
+}
+
 // Keys marked now become available as soon as the key before them has been handed over.
 void HeadlessKeyboard::takeNowKeys() {
   if (!available_.empty()) return;
@@ -40,6 +45,14 @@ std::optional<Key> HeadlessKeyboard::readKey() {
   available_.pop_front();
   takeNowKeys();
   return key;
+}
+
+bool HeadlessKeyboard::takeWaitingKey(Key key) {
+  const auto found = std::find(available_.begin(), available_.end(), key);
+  if (found == available_.end()) return false;
+  available_.erase(found);
+  takeNowKeys();
+  return true;
 }
 
 void HeadlessKeyboard::discardKeys() {

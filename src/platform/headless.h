@@ -30,10 +30,14 @@ class HeadlessKeyboard : public Keyboard {
   void append(Key key, bool now = false);
   // Types the bytes of text as plain keys.
   void type(std::string_view text);
+  // A key pressed now, while the program works: available at once, after the keys already
+  // available and before the rest of the script.
+  void press(Key key);
   bool exhausted() const { return available_.empty() && next_ >= script_.size(); }
 
   std::optional<Key> peekKey() override;
   std::optional<Key> readKey() override;
+  bool takeWaitingKey(Key key) override;
   void discardKeys() override;
   void waitKey() override;
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
 constexpr std::string_view PasteEndMarker = "[201~";  // after the Esc
+constexpr int KeyReleased = 3;                        // kitty's event type of a released key
 
 void emit(std::vector<DecodedInput>& out, Key key) {
   out.push_back(DecodedInput{DecodedInput::Kind::Key, key});
@@ -162,6 +163,11 @@ void KeyDecoder::timeout(std::vector<DecodedInput>& out) {
   escapeDoubled_ = false;
 }
 
+void KeyDecoder::endPaste(std::vector<DecodedInput>& out) {
+  if (state_ == State::PasteEnd) timeout(out);  // the marker's start was pasted text
+  paste_ = false;
+}
+
 void KeyDecoder::typed(std::uint8_t byte, std::vector<DecodedInput>& out) {
   if (paste_ && (byte < 0x20 || byte == 0x7F)) return;
   emit(out, Key::plain(byte));
@@ -277,6 +283,7 @@ void KeyDecoder::startSequence(std::uint8_t introducer) {
   private_ = false;
   intermediate_ = false;
   subParameter_ = false;
+  eventType_ = 0;
   length_ = 0;
   count_ = 0;
   parameters_.fill(0);
@@ -294,6 +301,8 @@ void KeyDecoder::sequence(std::uint8_t byte, std::vector<DecodedInput>& out) {
     if (!subParameter_ && count_ <= MaxParameters) {
       int& value = parameters_[static_cast<std::size_t>(count_ - 1)];
       if (value < 100000) value = value * 10 + (byte - '0');
+    } else if (subParameter_ && count_ == 2 && eventType_ < 100) {
+      eventType_ = eventType_ * 10 + (byte - '0');
     }
   } else if (byte == ';') {
     count_ = (count_ == 0 ? 1 : count_) + 1;
@@ -301,7 +310,9 @@ void KeyDecoder::sequence(std::uint8_t byte, std::vector<DecodedInput>& out) {
     subParameter_ = false;
   } else if (byte == ':') {
     if (count_ == 0) count_ = 1;
-    subParameter_ = true;  // kitty's alternate keys and event types: only the first field counts
+    // Kitty's alternate keys and event types: of the fields after the first only the event type
+    // (the one after the modifiers) counts.
+    subParameter_ = true;
   } else if (byte >= 0x3C && byte <= 0x3F) {
     private_ = true;
   } else if (byte == '$' && introducer_ == '[') {
@@ -327,7 +338,7 @@ int KeyDecoder::parameter(int index, int fallback) const {
 
 void KeyDecoder::finishSequence(std::uint8_t final, std::vector<DecodedInput>& out) {
   state_ = State::Ground;
-  if (private_ || intermediate_) return;
+  if (private_ || intermediate_ || eventType_ == KeyReleased) return;
   auto named = [&](NamedKey key, Modifiers modifiers) {
     modifiers.alt = modifiers.alt || alt_;
     emit(out, keyOfNamedKey(key, modifiers));

@@ -36,6 +36,9 @@ class KeyDecoder {
   bool waiting() const { return state_ != State::Ground; }
   // Inside a bracketed paste, whose text arrives as typed characters without control characters.
   bool inPaste() const { return paste_; }
+  // Ends a paste whose end marker has not come within the paste timeout: the bytes after it are
+  // keys again.
+  void endPaste(std::vector<DecodedInput>& out);
 
  private:
   enum class State : std::uint8_t { Ground, Utf8, Escape, Sequence, LinuxFunction, PasteEnd };
@@ -66,6 +69,9 @@ class KeyDecoder {
   bool private_ = false;       // a reply to a query (\e[?...), not a key
   bool intermediate_ = false;  // a form no key takes
   bool subParameter_ = false;
+  // The event type after the modifiers (kitty's CSI code;mods:type u): 1 press, 2 repeat,
+  // 3 release. A release is no key.
+  int eventType_ = 0;
   int length_ = 0;
   int count_ = 0;
   std::array<int, MaxParameters> parameters_{};

@@ -125,11 +125,13 @@ class ScriptReader {
   }
 
  private:
+  // Every lead is one character, also a stray continuation byte: the bytes a character's lead
+  // announces are taken with it.
   void advanceColumn(std::uint8_t lead) {
     if (lead == '\n') {
       ++line_;
       column_ = 0;
-    } else if (!isUtf8Continuation(lead)) {
+    } else {
       ++column_;
     }
   }

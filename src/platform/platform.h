@@ -61,6 +61,9 @@ class Keyboard {
   bool keyWaiting() { return peekKey().has_value(); }
   // Takes the waiting key; nothing when none is waiting. Never blocks.
   virtual std::optional<Key> readKey() = 0;
+  // Takes the first waiting key equal to key, wherever it stands among the waiting keys (the
+  // others keep their order); false when none is. Never blocks.
+  virtual bool takeWaitingKey(Key key) = 0;
   virtual void discardKeys() = 0;
   // Blocks until a key is waiting (it is not taken). The terminal presents the shown page first.
   virtual void waitKey() = 0;

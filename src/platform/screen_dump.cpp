@@ -39,4 +39,11 @@ std::string screenAttributes(const TextScreen& screen, int page) {
   return out;
 }
 
+std::string screenState(const TextScreen& screen) {
+  return "page " + std::to_string(screen.visiblePage()) + "\ncursor " +
+         std::to_string(screen.row()) + " " + std::to_string(screen.column()) + " shape " +
+         std::to_string(screen.cursorStart()) + " " + std::to_string(screen.cursorEnd()) +
+         (screen.cursorVisible() ? " visible\n" : " hidden\n");
+}
+
 }  // namespace formulon::platform

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <deque>
 #include <string_view>
 
+#include "platform/crash_rescue.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/text_screen.h"
@@ -31,8 +33,10 @@ constexpr std::string_view EnterModes =
 constexpr std::string_view LeaveModes =
     "\x1b[<u\x1b[>4m\x1b[?2004l\x1b[?1036l\x1b[?7h\x1b[?25h\x1b[0m\x1b[0 q\x1b[?1049l";
 
-// How long a lone Esc waits for the rest of a sequence.
+// How long a lone Esc waits for the rest of a sequence, and a paste for its end marker: a paste
+// start that lost its end (a terminal cut off mid-paste) must not leave every key typed as text.
 constexpr long EscapeTimeoutMs = 40;
+constexpr long PasteTimeoutMs = 1000;
 // During long work the terminal is read at most this often, and drawn at most ~30 times a second.
 constexpr long PollIntervalMs = 10;
 constexpr long FrameIntervalMs = 33;
@@ -46,12 +50,16 @@ struct SignalShared {
   termios saved{};
   int wakeRead = -1;
   int wakeWrite = -1;
-  volatile sig_atomic_t endSignal = 0;  // SIGTERM or SIGHUP asked the program to end
+  volatile sig_atomic_t endSignal = 0;  // the first signal that asked the program to end
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t crashing = 0;
   bool atExitInstalled = false;
 };
 SignalShared shared;
+
+// The crash handlers run on a stack of their own, so that a stack overflow still gets its rescue.
+alignas(16) char crashStack[64 * 1024];
 
 // Async-signal-safe: write and tcsetattr only.
 void writeAllRaw(int fd, std::string_view bytes) {
@@ -78,28 +86,33 @@ void wake() {
   errno = saved;
 }
 
-void dieBySignal(int signal) {
-  leaveModes();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+void setDefault(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
 }
 
-// SIGINT and SIGQUIT from outside, and the crash signals: give the terminal back, then end as
-// the signal would have ended the program.
-void onFatalSignal(int signal) {
+// A fault of the program itself: the terminal back, the copy of the sheet kept ready written to
+// a rescue file, then the default action (the faulting instruction runs again and ends the
+// program, or the raised signal does).
+void onCrashSignal(int signal) {
   int saved = errno;
-  dieBySignal(signal);
+  if (shared.crashing == 0) {
+    shared.crashing = 1;
+    leaveModes();
+    writeCrashRescue();
+  }
+  setDefault(signal);
+  ::raise(signal);
   errno = saved;
 }
 
-// SIGTERM and SIGHUP: the main flow saves first. A second one ends the program at once, in case
-// the main flow is stuck.
+// Any other signal that would end the program: the main flow saves first. Only the first one
+// counts; the later ones (a shell forwards its own SIGHUP right after the kernel's when a window
+// closes) are already being obeyed and must not cut the save short.
 void onEndSignal(int signal) {
-  if (shared.endSignal != 0) {
-    dieBySignal(signal);
-    return;
-  }
-  shared.endSignal = signal;
+  if (shared.endSignal == 0) shared.endSignal = signal;
   wake();
 }
 
@@ -113,7 +126,7 @@ void onContinue(int) {
   wake();
 }
 
-void installHandler(int signal, void (*handler)(int));
+void installHandler(int signal, void (*handler)(int), int flags = SA_RESTART);
 
 // SIGTSTP: give the terminal back, stop, and on waking ask the main flow to take it again.
 void onStop(int) {
@@ -131,29 +144,51 @@ void onStop(int) {
   errno = saved;
 }
 
-void installHandler(int signal, void (*handler)(int)) {
+void installHandler(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   ::sigaction(signal, &action, nullptr);
 }
 
-constexpr int FatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int EndSignals[] = {SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that a handler can catch, but SIGPIPE
+// and SIGXFSZ: the program ignores those, so that a write they would stop fails as an error
+// instead. The real-time signals, SIGRTMIN..SIGRTMAX, end it too.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int EndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+sigset_t endSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : EndSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  return set;
+}
 
 void installHandlers() {
-  for (int signal : FatalSignals) installHandler(signal, onFatalSignal);
-  for (int signal : EndSignals) installHandler(signal, onEndSignal);
+  stack_t crash{};
+  crash.ss_sp = crashStack;
+  crash.ss_size = sizeof crashStack;
+  ::sigaltstack(&crash, nullptr);
+  for (int signal : CrashSignals) installHandler(signal, onCrashSignal, SA_ONSTACK);
+  const sigset_t ends = endSignalSet();
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (sigismember(&ends, signal) == 1) installHandler(signal, onEndSignal);
+  }
   installHandler(SIGWINCH, onResize);
   installHandler(SIGCONT, onContinue);
   installHandler(SIGTSTP, onStop);
 }
 
 void removeHandlers() {
-  for (int signal : FatalSignals) ::signal(signal, SIG_DFL);
-  for (int signal : EndSignals) ::signal(signal, SIG_DFL);
-  for (int signal : {SIGWINCH, SIGCONT, SIGTSTP}) ::signal(signal, SIG_DFL);
+  for (int signal : CrashSignals) setDefault(signal);
+  const sigset_t ends = endSignalSet();
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (sigismember(&ends, signal) == 1) setDefault(signal);
+  }
+  for (int signal : {SIGWINCH, SIGCONT, SIGTSTP}) setDefault(signal);
 }
 
 long monotonicMs(clockid_t clock) {
@@ -194,6 +229,7 @@ struct TerminalPlatform::Impl {
     explicit TtyKeyboard(Impl& impl) : impl_(impl) {}
     std::optional<Key> peekKey() override { return impl_.peekKey(); }
     std::optional<Key> readKey() override { return impl_.takeKey(); }
+    bool takeWaitingKey(Key key) override { return impl_.takeWaitingKey(key); }
     void discardKeys() override { impl_.discardKeys(); }
     void waitKey() override { impl_.waitKey(); }
 
@@ -230,6 +266,7 @@ struct TerminalPlatform::Impl {
   void restore();
   std::optional<Key> peekKey();
   std::optional<Key> takeKey();
+  bool takeWaitingKey(Key key);
   void discardKeys();
   void waitKey();
   void bell();
@@ -242,6 +279,8 @@ struct TerminalPlatform::Impl {
   void presentIfDue();
   void pollIfDue();
   bool readInput();
+  int timeoutLeftMs() const;
+  void timeOutInput();
   void waitForInput();
   void deliver();
   void writeOut(std::string_view bytes);
@@ -253,6 +292,7 @@ struct TerminalPlatform::Impl {
   LocalClock clock_;
   Platform platform_{screen_, keyboard_, sound_, clock_};
   std::function<void()> saveHook_;
+  std::function<void()> idleHook_;
 
   bool started_ = false;
   bool ending_ = false;
@@ -362,9 +402,13 @@ void TerminalPlatform::Impl::service() {
 }
 
 // The window closed or the program was told to end: save, give the terminal back, and end as
-// the signal would have ended the program.
+// the signal would have ended the program. The end signals stay blocked from here on, so none
+// can cut the save short; the first of them, raised again, ends the program once they are let
+// through.
 void TerminalPlatform::Impl::endProgram(int signal) {
   ending_ = true;
+  const sigset_t ends = endSignalSet();
+  ::sigprocmask(SIG_BLOCK, &ends, nullptr);
   if (saveHook_) {
     try {
       saveHook_();
@@ -373,8 +417,8 @@ void TerminalPlatform::Impl::endProgram(int signal) {
     }
   }
   restore();
-  ::signal(signal, SIG_DFL);
   ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &ends, nullptr);
   std::_Exit(128 + signal);
 }
 
@@ -450,11 +494,28 @@ void TerminalPlatform::Impl::pollIfDue() {
   if (now - lastPollMs_ < PollIntervalMs) return;
   lastPollMs_ = now;
   if (!readInput()) endProgram(SIGHUP);
-  if (decoder_.waiting() && monotonicMs(CLOCK_MONOTONIC) - lastByteMs_ >= EscapeTimeoutMs) {
-    decoder_.timeout(decoded_);
-    deliver();
-  }
+  if (timeoutLeftMs() == 0) timeOutInput();
   presentIfDue();
+}
+
+// How long the decoder may still wait for more bytes before it takes what it holds as it stands;
+// -1 when it holds nothing that waits.
+int TerminalPlatform::Impl::timeoutLeftMs() const {
+  const long limit = decoder_.waiting()   ? EscapeTimeoutMs
+                     : decoder_.inPaste() ? PasteTimeoutMs
+                                          : -1;
+  if (limit < 0) return -1;
+  const long waited = monotonicMs(CLOCK_MONOTONIC) - lastByteMs_;
+  return static_cast<int>(waited >= limit ? 0 : limit - waited);
+}
+
+void TerminalPlatform::Impl::timeOutInput() {
+  if (decoder_.waiting()) {
+    decoder_.timeout(decoded_);
+  } else {
+    decoder_.endPaste(decoded_);
+  }
+  deliver();
 }
 
 // Also while a key waits untaken the terminal is read and drawn now and then: a calculation that
@@ -478,6 +539,15 @@ std::optional<Key> TerminalPlatform::Impl::takeKey() {
   return key;
 }
 
+bool TerminalPlatform::Impl::takeWaitingKey(Key key) {
+  if (!peekKey()) return false;
+  const auto found = std::find(keys_.begin(), keys_.end(), key);
+  if (found == keys_.end()) return false;
+  if (static_cast<std::size_t>(found - keys_.begin()) < typedBeforeTake_) --typedBeforeTake_;
+  keys_.erase(found);
+  return true;
+}
+
 // Drops the keys typed while the program was busy after taking its last key. A terminal sends
 // keys in bursts, so keys that arrived with that key are kept: they were typed before the work.
 void TerminalPlatform::Impl::discardKeys() {
@@ -488,14 +558,10 @@ void TerminalPlatform::Impl::discardKeys() {
   keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(typedBeforeTake_), keys_.end());
 }
 
-// Blocks until the terminal sends something, a signal arrives or a lone Esc has waited long
-// enough.
+// Blocks until the terminal sends something, a signal arrives or a lone Esc or an unended paste
+// has waited long enough.
 void TerminalPlatform::Impl::waitForInput() {
-  int timeout = -1;
-  if (decoder_.waiting()) {
-    long waited = monotonicMs(CLOCK_MONOTONIC) - lastByteMs_;
-    timeout = static_cast<int>(waited >= EscapeTimeoutMs ? 0 : EscapeTimeoutMs - waited);
-  }
+  const int timeout = timeoutLeftMs();
   pollfd fds[2] = {{shared.inputFd, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
   int ready = ::poll(fds, 2, timeout);
   if (ready < 0) return;  // a signal: the caller services it
@@ -506,21 +572,23 @@ void TerminalPlatform::Impl::waitForInput() {
   }
   if (fds[0].revents != 0) {
     if (!readInput()) endProgram(SIGHUP);
-  } else if (ready == 0 && decoder_.waiting()) {
-    decoder_.timeout(decoded_);
-    deliver();
+  } else if (ready == 0 && timeout >= 0) {
+    timeOutInput();
   }
 }
 
 void TerminalPlatform::Impl::waitKey() {
   // Without the terminal, or while the program is being ended, no key will come.
   if (!started_ || ending_) throw InputEnded();
+  bool idle = false;
   for (;;) {
     service();
     if (!keys_.empty()) {
       presentIfDue();  // keys typed ahead: draw now and then, not for every one of them
       return;
     }
+    if (!idle && idleHook_) idleHook_();
+    idle = true;
     present();
     waitForInput();
   }
@@ -539,6 +607,10 @@ bool TerminalPlatform::start(std::string& error) {
 
 void TerminalPlatform::setSaveHook(std::function<void()> hook) {
   impl_->saveHook_ = std::move(hook);
+}
+
+void TerminalPlatform::setIdleHook(std::function<void()> hook) {
+  impl_->idleHook_ = std::move(hook);
 }
 
 void TerminalPlatform::restore() {

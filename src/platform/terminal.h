@@ -24,10 +24,16 @@ class TerminalPlatform {
 
   // Takes over the terminal; false with a message when standard input or output is no terminal.
   bool start(std::string& error);
-  // Called once, on the main flow, when SIGHUP or SIGTERM asks the program to end or the terminal
-  // goes away; the program saves there. A wait for a key inside it throws InputEnded, as no key
-  // will come. The terminal is restored afterwards and the process ends by that signal.
+  // Called once, on the main flow, when a signal asks the program to end (SIGHUP, SIGTERM,
+  // SIGINT, SIGQUIT and every other one whose default would end it) or the terminal goes away;
+  // the program saves there, and no later signal cuts that short. A wait for a key inside it
+  // throws InputEnded, as no key will come. The terminal is restored afterwards and the process
+  // ends by that signal. The crash signals instead write the CrashRescue kept last
+  // (keepCrashRescue), give the terminal back and end the program at once.
   void setSaveHook(std::function<void()> hook);
+  // Called on the main flow whenever the program is about to wait for a key and none is waiting:
+  // the moment to make the crash rescue current.
+  void setIdleHook(std::function<void()> hook);
   // Gives the terminal back (also done by the destructor); idempotent.
   void restore();
   Platform& platform();

@@ -1,5 +1,7 @@
 #include "screen/events.h"
 
+#include <exception>
+
 #include "screen/colours.h"
 
 namespace formulon::screen {
@@ -7,7 +9,8 @@ namespace formulon::screen {
 namespace {
 
 // An event handler runs between two steps of the interrupted work, which then goes on with the
-// print position, colour and cursor it had.
+// print position, colour and cursor it had. A handler left by an exception (the keys ran out)
+// leaves the screen as it showed it: the work does not go on.
 class DrawingKept {
  public:
   explicit DrawingKept(platform::TextScreen& screen)
@@ -17,6 +20,7 @@ class DrawingKept {
         attribute_(screen.attribute()),
         cursorVisible_(screen.cursorVisible()) {}
   ~DrawingKept() {
+    if (std::uncaught_exceptions() > exceptions_) return;
     screen_.locate(row_, column_);
     screen_.setColour(attribute_ & 15, attribute_ >> 4);
     screen_.showCursor(cursorVisible_);
@@ -30,6 +34,7 @@ class DrawingKept {
   int column_;
   std::uint8_t attribute_;
   bool cursorVisible_;
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 }  // namespace
@@ -41,13 +46,15 @@ void waitForKey(App& app) {
   app.screen().setVisiblePage(0);
 }
 
+// An event key is served wherever it stands among the waiting keys: F1 behind a key typed during
+// a long calculation must still stop it.
 bool serveEvents(App& app) {
-  const std::optional<platform::Key> key = app.keyboard().peekKey();
-  if (!key || !key->isExtended()) return false;
-  const bool helpPage = key->scan == platform::scan::F1 && app.events.f1Enabled;
-  const bool colourScheme = key->scan == platform::scan::F2 && app.events.f2Enabled;
+  platform::Keyboard& keyboard = app.keyboard();
+  const bool helpPage =
+      app.events.f1Enabled && keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F1));
+  const bool colourScheme = !helpPage && app.events.f2Enabled &&
+                            keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F2));
   if (!helpPage && !colourScheme) return false;
-  app.keyboard().readKey();
   DrawingKept kept(app.screen());
   if (helpPage) {
     showHelpPage(app);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bignum/big_context.h"
@@ -80,6 +81,9 @@ struct App {
   // The exit is under way: Ctrl+C in the line editor asks for it wherever the editor runs (the
   // sheet or the Find prompt), and the main loop then carries out the exit command, as for F10.
   bool exitRequested = false;
+  // A working file that is there but could not be read whole, or is still being read: the sheet
+  // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
+  std::string unreadWorkFile;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }

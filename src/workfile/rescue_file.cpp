@@ -1,13 +1,11 @@
 #include "workfile/rescue_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
 #include "workfile/working_file.h"
 
 namespace formulon::workfile {
@@ -55,17 +53,18 @@ std::string rescueDirectory() {
   return {};
 }
 
-std::string writeRescueFile(const App& app) {
+std::string nextRescuePath(const App& app) {
   const std::string directory = rescueDirectory();
   if (directory.empty()) return {};
-  std::error_code error;
-  if (!fs::is_directory(directory, error)) {
-    // The parents as usual; the folder itself private from the moment it exists.
-    fs::create_directories(fs::path(directory).parent_path(), error);
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  }
-  const std::string path = freeRescueName(directory, app.state.workFilePath).string();
-  return writeWorkingFile(app, path) ? path : std::string();
+  return freeRescueName(directory, app.state.workFilePath).string();
+}
+
+std::string writeRescueFile(const App& app) {
+  const std::string directory = rescueDirectory();
+  // A folder that others may write to could hand the sheet to them, or swap the file.
+  if (directory.empty() || !platform::makePrivateDirectory(directory.c_str())) return {};
+  const std::string path = nextRescuePath(app);
+  return writeWorkingFile(app, path, platform::NewFileMode::Private) ? path : std::string();
 }
 
 }  // namespace formulon::workfile

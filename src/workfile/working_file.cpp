@@ -101,6 +101,20 @@ class PieceWriter {
   bool ok_ = true;
 };
 
+// Hands the records of the file, each with its CR LF, to add: the settings, then every line.
+template <class Add>
+void forEachRecord(const App& app, Add add) {
+  Text record = settingsRecord(app.state);
+  record += LineEnd;
+  add(record);
+  const int last = std::min<int>(app.state.lastLine, Sheet::Slots - 1);
+  for (int index = 0; index <= last; ++index) {
+    record = app.sheet.line(index);
+    record += LineEnd;
+    add(record);
+  }
+}
+
 }  // namespace
 
 void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& buffer) {
@@ -151,24 +165,23 @@ Text settingsRecord(const ProgramState& state) {
   return record;
 }
 
-bool writeWorkingFile(const App& app, const std::string& path) {
+bool writeWorkingFile(const App& app, const std::string& path, platform::NewFileMode mode) {
+  if (path == app.unreadWorkFile) return false;  // the sheet does not hold what the file holds
   // The new file replaces the old by a rename, which a write-protected file would not stop.
   if (platform::ByteFile::canOpenForReading(path) && !platform::ByteFile::openForUpdate(path)) {
     return false;
   }
-  std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path);
+  std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path, mode);
   if (!writer) return false;
   PieceWriter pieces(*writer);
-  Text record = settingsRecord(app.state);
-  record += LineEnd;
-  pieces.add(record);
-  const int last = std::min<int>(app.state.lastLine, Sheet::Slots - 1);
-  for (int index = 0; index <= last; ++index) {
-    record = app.sheet.line(index);
-    record += LineEnd;
-    pieces.add(record);
-  }
+  forEachRecord(app, [&pieces](std::string_view record) { pieces.add(record); });
   return pieces.finish() && writer->commit();
+}
+
+std::string workingFileImage(const App& app) {
+  std::string image;
+  forEachRecord(app, [&image](std::string_view record) { image.append(record); });
+  return image;
 }
 
 bool saveWorkingFile(App& app) {

@@ -24,8 +24,12 @@ void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& bu
 // The settings record without its line end: "ZQA=" and the values of A..W.
 Text settingsRecord(const ProgramState& state);
 // Writes the settings record and lines 0..lastLine to path, each with CR LF. The new file takes
-// the place of the old one only once it is complete: false leaves the old file as it was.
-bool writeWorkingFile(const App& app, const std::string& path);
+// the place of the old one only once it is complete: false leaves the old file as it was. A
+// working file that could not be read (App::unreadWorkFile) is never written.
+bool writeWorkingFile(const App& app, const std::string& path,
+                      platform::NewFileMode mode = platform::NewFileMode::LikeReplaced);
+// The bytes writeWorkingFile would write, in memory.
+std::string workingFileImage(const App& app);
 // Writes the working file to workFilePath. When that fails, shows the disk-error message on the
 // active page and waits for a key; returns false. The line texts stay as they are: after a save
 // the program ends, or the memory-full recovery clears and reloads the sheet itself.

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -92,6 +93,44 @@ TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
   for (int column = 14; column < 24; ++column)
     message += static_cast<char>(test.screen().cell(2, 14, column).ch);
   EXPECT_EQ(message, "DISK ERROR");
+}
+
+// Something is there that cannot be read as the working file (a file of mode 000 to a normal
+// user; a FIFO, a folder, a link that leads nowhere to anyone): the sheet says so, F10 leaves it
+// as it was and the sheet goes to a rescue file.
+TEST_F(StartUpTest, WorkingFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+  setenv("XDG_DATA_HOME", scratch.path("data").c_str(), 1);
+  ASSERT_EQ(mkfifo(scratch.path("FIFO.FML").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(scratch.path("FOLDER.FML").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("nowhere/X.FML", scratch.path("LINK.FML").c_str()), 0);
+  std::vector<std::string> names = {"FIFO.FML", "FOLDER.FML", "LINK.FML"};
+  if (geteuid() != 0) {
+    scratch.write("LOCKED.FML", "ZQA=0\r\n'kept\r\n");
+    ASSERT_EQ(chmod(scratch.path("LOCKED.FML").c_str(), 0200), 0);
+    names.push_back("LOCKED.FML");
+  }
+  for (const std::string& name : names) {
+    TestApp test;
+    test.keys().type("'typed");
+    test.keys().append(platform::Key::extended(platform::scan::F10));
+    test.keys().type(" ");
+    const ExitOutcome outcome = startUp(test.app, scratch.path(name));
+    EXPECT_EQ(test.app.sheet.line(1), "' Could'nt open a working file.") << name;
+    EXPECT_EQ(test.app.sheet.line(3), "' It is there but cannot be read: it stays as it is.");
+    EXPECT_EQ(test.app.sheet.line(4), "' At the end this sheet is saved to a rescue file.");
+    EXPECT_FALSE(outcome.saved) << name;
+    ASSERT_FALSE(outcome.rescuePath.empty()) << name;
+    EXPECT_NE(scratch.read(outcome.rescuePath.substr(scratch.path("").size())).find("'typed"),
+              std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(lstat(scratch.path(name).c_str(), &info), 0) << name;
+    EXPECT_FALSE(S_ISREG(info.st_mode) && name != "LOCKED.FML") << name;
+  }
+  unsetenv("XDG_DATA_HOME");
+  if (geteuid() != 0) {
+    chmod(scratch.path("LOCKED.FML").c_str(), 0600);
+    EXPECT_EQ(scratch.read("LOCKED.FML"), "ZQA=0\r\n'kept\r\n");
+  }
 }
 
 }  // namespace

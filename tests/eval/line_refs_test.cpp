@@ -413,5 +413,23 @@ TEST(Events, F1EndsARunningLoopAtItsNextLineReference) {
   EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));  // left for the editor
 }
 
+// Another key typed during the loop stands before F1: F1 is found behind it, and the keys before
+// it stay waiting in their order.
+TEST(Events, F1BehindAnotherWaitingKeyStillEndsTheLoop) {
+  SheetFixture s;
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "(-5(x<100000))");
+  s.app().registers.regX = 0;
+  s.test.keys().append({{platform::Key::plain('b'), true},
+                        {platform::Key::plain('c'), true},
+                        {platform::Key::extended(platform::scan::F1), true}});
+  s.enter(5);
+  EXPECT_EQ(s.app().state.interrupted, 1);
+  EXPECT_LT(s.app().registers.regX, 10);
+  EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('b'));
+  EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('c'));
+}
+
 }  // namespace
 }  // namespace formulon::eval

@@ -128,6 +128,80 @@ TEST_F(FilesTest, AtomicWriterReplacesThroughASymbolicLink) {
   EXPECT_EQ(scratch_.read("real/TALLY.FML"), "new");
 }
 
+// Only a regular file, or nothing, is replaced; the rest is refused and stays as it was. A FIFO
+// is not waited on.
+TEST_F(FilesTest, AtomicWriterRefusesWhatIsNoRegularFile) {
+  ASSERT_EQ(::symlink("nowhere/TALLY.FML", path("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  ::mkdir(path("folder").c_str(), 0755);
+  for (const char* name : {"dangling", "loop", "fifo", "folder"}) {
+    EXPECT_FALSE(AtomicFileWriter::create(path(name))) << name;
+    EXPECT_FALSE(ByteFile::openForUpdate(path(name))) << name;
+    EXPECT_FALSE(ByteFile::canOpenForReading(path(name))) << name;
+    EXPECT_TRUE(pathExists(path(name))) << name;
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat(path("dangling").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));  // its target was not created either
+  EXPECT_FALSE(pathExists(path("nowhere")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"dangling", "fifo", "folder", "loop"}));
+}
+
+// Saved by root, a file owned by someone else stays theirs, group included.
+TEST_F(FilesTest, AtomicWriterKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  scratch_.write("TALLY.FML", "old");
+  ASSERT_EQ(::chown(path("TALLY.FML").c_str(), 65534, 65534), 0);
+  ::chmod(path("TALLY.FML").c_str(), 0600);
+  auto writer = AtomicFileWriter::create(path("TALLY.FML"));
+  ASSERT_TRUE(writer);
+  writer->write("new");
+  ASSERT_TRUE(writer->commit());
+  struct stat info {};
+  ASSERT_EQ(::stat(path("TALLY.FML").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(FilesTest, PrivateWritesGiveMode0600) {
+  ::umask(0);
+  auto writer = AtomicFileWriter::create(path("rescue.fml"), NewFileMode::Private);
+  ::umask(022);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->commit());
+  struct stat info {};
+  ASSERT_EQ(::stat(path("rescue.fml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The folder is made with its parents, each 0700; one that others may write to, or that is not
+// this user's, or no folder at all, is refused.
+TEST_F(FilesTest, PrivateDirectoryIsTheUsersOwnAndWritableOnlyByThem) {
+  EXPECT_TRUE(makePrivateDirectory(path("a/b/c").c_str()));
+  for (const char* made : {"a", "a/b", "a/b/c"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path(made).c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+  EXPECT_TRUE(makePrivateDirectory(path("a/b/c").c_str()));  // as it is
+  ::mkdir(path("open").c_str(), 0700);
+  ::chmod(path("open").c_str(), 0777);
+  ::mkdir(path("group").c_str(), 0700);
+  ::chmod(path("group").c_str(), 0770);
+  scratch_.write("file", "");
+  ASSERT_EQ(::symlink("a", path("link").c_str()), 0);
+  for (const char* refused : {"open", "group", "file", "link"}) {
+    EXPECT_FALSE(makePrivateDirectory(path(refused).c_str())) << refused;
+  }
+  if (::geteuid() == 0) {
+    ::mkdir(path("theirs").c_str(), 0700);
+    ASSERT_EQ(::chown(path("theirs").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(makePrivateDirectory(path("theirs").c_str()));
+  }
+}
+
 TEST_F(FilesTest, RemoveFileTakesExactlyThatName) {
   scratch_.write("a*.fml", "x");
   scratch_.write("ab.fml", "y");

@@ -199,6 +199,9 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
           {"\x1b[228u\x1b[8364u", {k(0x84), beep}},
           {"\x1b[57399u\x1b[57414;5u\x1b[57419u\x1b[57417;5u", {k('0'), k(10), x(72), x(115)}},
           {"\x1b[57441u\x1b[?0u\x1b[?62;22c", {}},
+          // Event types: a press and a repeat are keys, a release is none.
+          {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u", {k('a'), k('a')}},
+          {"\x1b[97:65;6:3u\x1b[1;1:3P\x1b[13;5:3u\x1b[5;1:3~\x1b[1;5:3D", {}},
       },
       TerminalFamily::Xterm);
 }
@@ -212,6 +215,20 @@ TEST(KeyDecoder, BracketedPasteIsTypedWithoutControlCharacters) {
           {"\x1b[200~☺€\x1b[201~", {beep, beep}},
       },
       TerminalFamily::Xterm);
+}
+
+// A paste start whose end never comes: after the paste timeout the bytes are keys again, and a
+// start of the end marker held back meanwhile was pasted text.
+TEST(KeyDecoder, PasteWithoutItsEndEndsAtItsTimeout) {
+  KeyDecoder decoder;
+  Inputs out;
+  decoder.feed("\x1b[200~ab\x1b[2", out);
+  EXPECT_TRUE(decoder.inPaste());
+  decoder.endPaste(out);
+  EXPECT_FALSE(decoder.inPaste());
+  EXPECT_FALSE(decoder.waiting());
+  decoder.feed("\r\x1b[21~\x03", out);
+  EXPECT_EQ(show(out), show({k('a'), k('b'), k('['), k('2'), k(13), x(68), k(3)}));
 }
 
 TEST(KeyDecoder, UnknownAndCutOffSequencesAreDroppedWhole) {

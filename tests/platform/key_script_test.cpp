@@ -112,6 +112,7 @@ TEST(KeyScript, ErrorsNameLineAndColumnAndRunNothing) {
       {"<Enter\n>", "line 1, column 1: \"<\" without \">\" (a literal \"<\" is <lt>)"},
       {"\n\nab\xFF", "line 3, column 3: invalid UTF-8"},
       {"a\xC3", "line 1, column 2: invalid UTF-8"},
+      {"ab\x80", "line 1, column 3: invalid UTF-8"},        // a stray continuation byte
       {"\xED\xA0\x80", "line 1, column 1: invalid UTF-8"},  // a surrogate
       {"x€", "line 1, column 2: the character U+20AC has no code page 437 form (write <xHH>)"},
   };

@@ -45,5 +45,16 @@ TEST(ScreenDump, AttributesAreBackgroundThenForegroundInHex) {
   EXPECT_EQ(line(dump, 2).size(), 160u);
 }
 
+TEST(ScreenDump, StateNamesThePageShownAndTheCursor) {
+  TextScreen screen;
+  screen.locate(14, 67);
+  screen.setCursorShape(0, 13);
+  screen.showCursor(true);
+  EXPECT_EQ(screenState(screen), "page 0\ncursor 14 67 shape 0 13 visible\n");
+  screen.setVisiblePage(2);
+  screen.showCursor(false);
+  EXPECT_EQ(screenState(screen), "page 2\ncursor 14 67 shape 0 13 hidden\n");
+}
+
 }  // namespace
 }  // namespace formulon::platform

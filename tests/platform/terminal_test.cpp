@@ -13,9 +13,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/crash_rescue.h"
 #include "platform/text_screen.h"
 
 namespace formulon::platform {
@@ -49,13 +51,19 @@ void work(Platform& platform) {
 
 // The program under test, run in the child on the pseudo-terminal: it draws, then notes every
 // key it reads until "q"; "w" starts long work, "d" long work and then the discard of keys typed
-// ahead, as an editing visit starts. The save hook notes that it ran.
-[[noreturn]] void runChild(const std::string& notes) {
+// ahead, as an editing visit starts. The save hook notes that it began and, a while later, that
+// it ended; a crash writes "the sheet" into rescue/sheet.
+[[noreturn]] void runChild(const std::string& dir, const std::string& notes) {
   {
     TerminalPlatform terminal(TerminalOptions{});
     std::string error;
     if (!terminal.start(error)) std::_Exit(2);
-    terminal.setSaveHook([&notes] { appendTo(notes, "saved "); });
+    terminal.setSaveHook([&notes] {
+      appendTo(notes, "saving ");
+      ::usleep(200000);
+      appendTo(notes, "saved ");
+    });
+    keepCrashRescue({dir + "/rescue", dir + "/rescue/sheet", "the sheet", "rescued\r\n", ""});
     Platform& platform = terminal.platform();
     platform.screen.putText(0, 1, 1, "ready", 0x1E);
     platform.screen.putChar(0, 2, 1, 0x07, 0x07);  // a bell byte in the text is drawn as a glyph
@@ -98,7 +106,7 @@ class TerminalTest : public ::testing::Test {
       ::ioctl(slave_, TIOCSCTTY, 0);
       for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
       ::close(slave_);
-      runChild(notes_);
+      runChild(dir_, notes_);
     }
   }
 
@@ -109,8 +117,7 @@ class TerminalTest : public ::testing::Test {
     }
     ::close(master_);
     ::close(slave_);
-    std::remove(notes_.c_str());
-    ::rmdir(dir_.c_str());
+    std::filesystem::remove_all(dir_);
   }
 
   // Reads what the child draws until it contains text, for at most five seconds.
@@ -267,28 +274,74 @@ TEST_F(TerminalTest, StoppingGivesTheTerminalBackAndContinuingTakesItAgain) {
   expectRestored();
 }
 
-class TerminalSignalTest : public TerminalTest,
-                           public ::testing::WithParamInterface<std::pair<int, bool>> {};
+// A paste start whose end never comes: after a second without input the keys are keys again.
+TEST_F(TerminalTest, PasteStartWithoutItsEndTimesOut) {
+  expectRawWhileRunning();
+  send("\x1b[200~ab");
+  ::usleep(1300000);
+  send("\r\x1bOP");
+  send("q");
+  EXPECT_TRUE(WIFEXITED(waitForChild()));
+  EXPECT_EQ(contentOf(notes_), "97 98 13 0;59 ");
+  expectRestored();
+}
 
-// Every signal gives the terminal back; SIGTERM and SIGHUP let the program save first.
-TEST_P(TerminalSignalTest, RestoresTheTerminal) {
-  auto [signal, saves] = GetParam();
+// The second end signal comes while the save of the first runs (a shell forwards its own SIGHUP
+// when its window closes): the save goes on to its end, then the program ends by the signal.
+TEST_F(TerminalTest, ALaterEndSignalDoesNotCutTheSaveShort) {
+  expectRawWhileRunning();
+  ::kill(child_, SIGHUP);
+  for (int i = 0; i < 100 && contentOf(notes_).empty(); ++i) drain(10);
+  ::kill(child_, SIGHUP);
+  ::kill(child_, SIGTERM);
+  int status = waitForChild();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  EXPECT_EQ(contentOf(notes_), "saving saved ");
+  expectRestored();
+}
+
+enum class Outcome { Saves, Rescues };
+
+class TerminalSignalTest : public TerminalTest,
+                           public ::testing::WithParamInterface<std::pair<int, Outcome>> {};
+
+// Every signal that would end the program gives the terminal back and ends it as that signal;
+// the end signals let the program save first, the crash signals write the rescue kept ready.
+TEST_P(TerminalSignalTest, RestoresTheTerminalAndSavesOrRescues) {
+  auto [signal, outcome] = GetParam();
   expectRawWhileRunning();
   ::kill(child_, signal);
   int status = waitForChild();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), signal);
-  EXPECT_EQ(contentOf(notes_), saves ? "saved " : "");
+  if (outcome == Outcome::Saves) {
+    EXPECT_EQ(contentOf(notes_), "saving saved ");
+  } else {
+    EXPECT_EQ(contentOf(notes_), "");
+    EXPECT_EQ(contentOf(dir_ + "/rescue/sheet"), "the sheet");
+    EXPECT_NE(output_.find("rescued", output_.rfind("\x1b[?1049l")), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(dir_ + "/rescue/sheet").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
   expectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest,
-                         ::testing::Values(std::pair{SIGTERM, true}, std::pair{SIGHUP, true},
-                                           std::pair{SIGINT, false}, std::pair{SIGQUIT, false},
-                                           std::pair{SIGSEGV, false}),
-                         [](const auto& param) {
-                           return std::string(sigabbrev_np(param.param.first));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalSignalTest,
+    ::testing::Values(std::pair{SIGTERM, Outcome::Saves}, std::pair{SIGHUP, Outcome::Saves},
+                      std::pair{SIGINT, Outcome::Saves}, std::pair{SIGQUIT, Outcome::Saves},
+                      std::pair{SIGUSR1, Outcome::Saves}, std::pair{SIGUSR2, Outcome::Saves},
+                      std::pair{SIGALRM, Outcome::Saves}, std::pair{SIGXCPU, Outcome::Saves},
+                      std::pair{SIGVTALRM, Outcome::Saves}, std::pair{SIGPROF, Outcome::Saves},
+                      std::pair{SIGIO, Outcome::Saves}, std::pair{SIGPWR, Outcome::Saves},
+                      std::pair{SIGRTMIN + 1, Outcome::Saves}, std::pair{SIGSEGV, Outcome::Rescues},
+                      std::pair{SIGBUS, Outcome::Rescues}, std::pair{SIGFPE, Outcome::Rescues},
+                      std::pair{SIGILL, Outcome::Rescues}, std::pair{SIGABRT, Outcome::Rescues}),
+    [](const auto& param) {
+      const char* name = sigabbrev_np(param.param.first);
+      return name != nullptr ? std::string(name) : "RT" + std::to_string(param.param.first);
+    });
 
 }  // namespace
 }  // namespace formulon::platform

@@ -120,10 +120,16 @@ TEST(CommandLine, ScriptThatRunsOutEndsWithoutSaving) {
 TEST(CommandLine, FailedSaveAtTheEndOfTheScriptIsRescued) {
   ScratchDir scratch;
   scratch.write("play.keys", "'typed<F10>");
-  const ProgramRun run = runProgram(scratch, "--keys play.keys missing/WORK.FML",
-                                    "XDG_DATA_HOME=" + scratch.path("data"));
+  const ProgramRun run =
+      runProgram(scratch, "--keys play.keys --screen-state state.txt missing/WORK.FML",
+                 "XDG_DATA_HOME=" + scratch.path("data"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(lineCount(run.err), 1) << run.err;
+  // The disk-error page is the one shown, the cursor hidden after the message.
+  const std::string state = scratch.read("state.txt");
+  EXPECT_TRUE(state.starts_with("page 2\ncursor 15 1 shape 10 13 hidden\n")) << state;
+  EXPECT_EQ(lineCount(state), 27);
+  EXPECT_NE(state.find("DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED"), std::string::npos);
   EXPECT_NE(run.err.find(scratch.path("data/formulon/WORK-")), std::string::npos) << run.err;
   int rescued = 0;
   std::error_code error;
@@ -135,6 +141,27 @@ TEST(CommandLine, FailedSaveAtTheEndOfTheScriptIsRescued) {
     ++rescued;
   }
   EXPECT_EQ(rescued, 1);
+}
+
+// Names on standard error come from the command line and the key script: their control bytes
+// are escaped, so that an OSC title sequence in a file name never reaches the terminal.
+TEST(CommandLine, NamesInMessagesAreEscaped) {
+  ScratchDir scratch;
+  const std::string name = "\x1b]0;owned\x07.keys";
+  scratch.write(name, "<F10>");
+  scratch.write("bad.keys", "<\x1b[2J>");
+  for (const std::string& arguments :
+       {"--keys '" + name + "' --screen '/nonexistent/\x1b[31m'", std::string("--keys bad.keys"),
+        std::string("--keys '/nonexistent/\x9b"
+                    "2J'")}) {
+    const ProgramRun run = runProgram(scratch, arguments);
+    EXPECT_EQ(run.status, 2) << run.err;
+    for (char c : run.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << run.err;
+    }
+    EXPECT_EQ(run.err.find("\x9b"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

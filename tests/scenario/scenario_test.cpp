@@ -3,6 +3,8 @@
 //   [file]    the working file before the run, one record per line (UTF-8 glyphs, saved as CP437)
 //   [keys]    the key script
 //   [rows]    rows of the work page as "NN|text", compared with trailing blanks removed
+//   [state]   the page shown and the cursor at the end, as --screen-state writes them
+//   [shown]   rows of the page shown at the end, as in [rows]
 //   [sounds]  every sound cue of the run, in order (an empty section: none)
 //   [saved]   the working file after the run, one record per line
 // In [file] and [saved] a line "@settings" stands for the default settings record, and
@@ -89,13 +91,20 @@ TEST_P(ScenarioTest, RunsAsWritten) {
   }
   const ScenarioResult result = runScenario(run);
   ASSERT_EQ(result.rows.size(), 25u);
-  if (const auto* rows = section("rows")) {
-    for (const std::string& line : *rows) {
+  ASSERT_EQ(result.shownRows.size(), 25u);
+  const auto compareRows = [](const std::vector<std::string>& lines,
+                              const std::vector<std::string>& shown) {
+    for (const std::string& line : lines) {
       const int row = std::stoi(line.substr(0, 2));
       ASSERT_TRUE(row >= 1 && row <= 25 && line.size() >= 3 && line[2] == '|') << line;
-      EXPECT_EQ(trimmed(result.rows[static_cast<std::size_t>(row - 1)]), trimmed(line.substr(3)))
+      EXPECT_EQ(trimmed(shown[static_cast<std::size_t>(row - 1)]), trimmed(line.substr(3)))
           << "row " << row;
     }
+  };
+  if (const auto* rows = section("rows")) compareRows(*rows, result.rows);
+  if (const auto* shown = section("shown")) compareRows(*shown, result.shownRows);
+  if (const auto* state = section("state")) {
+    EXPECT_EQ(result.screenState, *state);
   }
   if (const auto* sounds = section("sounds")) {
     EXPECT_EQ(result.sounds, *sounds);

@@ -2,35 +2,9 @@
 # A session in a real terminal: the built program runs in a tmux pane of 80 x 25; a few lines are
 # typed, F10 ends it, and the pane and the saved working file are checked.
 set -euo pipefail
-binary=$(realpath "$1")
-work=$(mktemp -d)
-server="formulon-test-$$"
-tmux_() { tmux -L "$server" -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/session.bash"
 
-fail() {
-  echo "FAIL: $1"
-  echo "--- pane:"
-  tmux_ capture-pane -p -t session 2>/dev/null || true
-  exit 1
-}
-
-# Waits until the pane shows the text (a fixed string).
-wait_for() {
-  for _ in $(seq 100); do
-    if tmux_ capture-pane -p -t session 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the pane never showed: $1"
-}
-
-tmux_ new-session -d -s session -x 80 -y 25 -c "$work" \
-  "'$binary' WORK.FML; echo \"exited with \$?\"; sleep 60"
-tmux_ set -s escape-time 10
+start "'$binary' WORK.FML"
 
 wait_for "F10=Exit"
 wait_for " Line 1  Col 1"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A working file that is there but cannot be read is never written over: mode 000 and 200 to a
+# normal user (the test drops to nobody when it runs as root), and a read error after the first
+# block (injected with the read_faults library, $2). The sheet says so, F10 shows the disk error
+# and the sheet goes to a private rescue file; standard error tells.
+set -euo pipefail
+source "$(dirname "$0")/lib/session.bash"
+faults=$(realpath "$2")
+chmod 777 "$work"
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+
+check_kept() {
+  local name=$1 notice=$2 data=$3
+  wait_for "$notice"
+  wait_for "At the end this sheet is saved to a rescue file."
+  tmux_ send-keys -t session F10
+  wait_for "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED"
+  tmux_ send-keys -t session Enter
+  wait_for "exited with 1"
+  wait_for "could not be read, so it was not written"
+  cmp -s "$work/$name" "$work/before" || fail "$name was written over"
+  ls "$data"/formulon/"${name%.FML}"-*.FML > /dev/null 2>&1 || fail "no rescue file for $name"
+  no_stray_files
+}
+
+for mode in 000 200; do
+  name="MODE$mode.FML"
+  printf "ZQA=0\r\n'precious\r\n" > "$work/$name"
+  cp "$work/$name" "$work/before"
+  chown 65534:65534 "$work/$name" 2>/dev/null || true
+  chmod "$mode" "$work/$name"
+  start "$as_user env XDG_DATA_HOME='$work/data' HOME='$work' '$binary' $name"
+  check_kept "$name" "It is there but cannot be read: it stays as it is." "$work/data"
+  chmod 600 "$work/$name"
+done
+
+{ printf '%s\r\n' "$settings"; for i in $(seq 300); do printf "'line %03d of the sheet\r\n" "$i"; done; } \
+  > "$work/EIO.FML"
+cp "$work/EIO.FML" "$work/before"
+start "env LD_PRELOAD='$faults' FORMULON_FAIL_READ=/EIO.FML FORMULON_FAIL_AFTER=1100 \
+  XDG_DATA_HOME='$work/own' '$binary' EIO.FML"
+check_kept EIO.FML "The working file could not be read whole: it is kept." "$work/own"
+echo "ok"
