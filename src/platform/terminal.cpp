@@ -587,9 +587,10 @@ void TerminalPlatform::Impl::waitKey() {
       presentIfDue();  // keys typed ahead: draw now and then, not for every one of them
       return;
     }
+    present();
+    // After the frame is out, so that the keeping of the crash rescue never delays what is seen.
     if (!idle && idleHook_) idleHook_();
     idle = true;
-    present();
     waitForInput();
   }
 }
