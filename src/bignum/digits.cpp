@@ -51,21 +51,30 @@ bool isDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// Whether the eight bytes at text are all digits: each has the high half 3 and a low half that
-// does not carry into the high half when 6 is added.
-bool eightDigits(const char* text) {
+// Non-zero when one of the eight bytes at text is not a digit: a digit has the high half 3 and a
+// low half that does not carry into the high half when 6 is added.
+std::uint64_t notDigitBits(const char* text) {
   std::uint64_t bytes;
   std::memcpy(&bytes, text, sizeof bytes);
   constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0;
   constexpr std::uint64_t Low = 0x0F0F0F0F0F0F0F0F;
-  return (bytes & High) == 0x3030303030303030 && (((bytes & Low) + 0x0606060606060606) & High) == 0;
+  return ((bytes & High) ^ 0x3030303030303030) | (((bytes & Low) + 0x0606060606060606) & High);
 }
 
-// The length of the run of digits that text begins with, tested eight bytes at a time where it
-// can be: operands can be millions of digits long.
+bool eightDigits(const char* text) {
+  return notDigitBits(text) == 0;
+}
+
+// The length of the run of digits that text begins with, tested 32 and then eight bytes at a
+// time where it can be: operands can be millions of digits long.
 std::size_t digitRun(std::string_view text) {
+  const char* start = text.data();
   std::size_t length = 0;
-  while (length + 8 <= text.size() && eightDigits(text.data() + length)) length += 8;
+  while (length + 32 <= text.size() &&
+         (notDigitBits(start + length) | notDigitBits(start + length + 8) |
+          notDigitBits(start + length + 16) | notDigitBits(start + length + 24)) == 0)
+    length += 32;
+  while (length + 8 <= text.size() && eightDigits(start + length)) length += 8;
   while (length < text.size() && isDigit(text[length])) ++length;
   return length;
 }
@@ -179,8 +188,8 @@ int subtractOneDigit(char& target, char subtrahend, int borrow) {
 // Runs a carrying operation over every position of target from the last one, `other` aligned at
 // the right and read as "0" where it is used up. Eight positions are done at once where both hold
 // digits there; the others one at a time, as character codes. Returns the final carry.
-template <class EightPositions, class OnePosition>
-int fromTheRight(Text& target, std::string_view other, EightPositions eight, OnePosition one) {
+template <auto eightPositions, auto onePosition>
+int fromTheRight(Text& target, std::string_view other) {
   int carry = 0;
   std::size_t remaining = other.size();
   for (std::size_t i = target.size(); i > 0;) {
@@ -193,11 +202,11 @@ int fromTheRight(Text& target, std::string_view other, EightPositions eight, One
         remaining -= 8;
         values = digitValues(other.data() + remaining);
       }
-      carry = eight(target.data() + i, values, carry);
+      carry = eightPositions(target.data() + i, values, carry);
       continue;
     }
     --i;
-    carry = one(target[i], remaining > 0 ? other[--remaining] : '0', carry);
+    carry = onePosition(target[i], remaining > 0 ? other[--remaining] : '0', carry);
   }
   return carry;
 }
@@ -206,12 +215,12 @@ int fromTheRight(Text& target, std::string_view other, EightPositions eight, One
 
 void digitAddInPlace(Text& target, std::string_view addend) {
   if (target.empty()) return;
-  if (fromTheRight(target, addend, addEightDigits, addOneDigit) == 1)
+  if (fromTheRight<addEightDigits, addOneDigit>(target, addend) == 1)
     target[0] = static_cast<char>(code(target[0]) | OverflowMark);
 }
 
 void digitSubtractInPlace(Text& target, std::string_view subtrahend) {
-  fromTheRight(target, subtrahend, subtractEightDigits, subtractOneDigit);
+  fromTheRight<subtractEightDigits, subtractOneDigit>(target, subtrahend);
 }
 
 int digitCompareCode(std::string_view a, std::string_view b) {

@@ -3,7 +3,6 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -114,22 +113,17 @@ Groups productGroups(std::string_view a, std::string_view b, std::size_t chunkGr
   return product;
 }
 
-// "00" to "99", to write two digits at a time.
-constexpr std::array<char, 200> DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
-// The eight digits of value (below 10^8) ending just before end.
+// The eight digit characters of value (below 10^8) ending just before end. The value is split
+// into halves of four digits, quarters of two and single digits, each split done on all its
+// parts at once in their lanes of one word (dividing by 100 and by 10 as multiplications).
 void writeEightDigits(std::uint32_t value, char* end) {
-  for (int pair = 0; pair < 4; ++pair, value /= 100) {
-    end -= 2;
-    std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
-  }
+  std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
+  std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
+  std::uint64_t quarters = hundreds | (halves - hundreds * 100) << 16;
+  std::uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000F;
+  std::uint64_t digits = tens | (quarters - tens * 10) << 8;
+  digits += 0x3030303030303030;
+  std::memcpy(end - 8, &digits, sizeof digits);
 }
 
 // The product in a field of at least width characters, zeros in front.
