@@ -1,8 +1,10 @@
-// The big-number engine on long operands. bench/compare_engine_bc.sh runs the same work in bc;
-// `bench_engine --write-operands=DIR` writes the operands it uses, one file per operand.
+// The big-number engine on operands of 1 to 10^7 digits. bench/compare_engine_bc.sh runs the same
+// work in bc and bench/compare_engine_decimal.sh the long product in Python's decimal module;
+// `bench_engine --write-operands=DIR` writes the operands they use, one file per operand.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,10 @@ void runEngine(benchmark::State& state, char op) {
     bigCalc(context, operands.a, op, operands.b, ".", result, remainder);
     benchmark::DoNotOptimize(result.data());
   }
+  // The time per digit of the size argument: flat or slowly rising when there is no cliff.
+  state.counters["per_digit"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Multiply(benchmark::State& state) {
@@ -84,22 +90,41 @@ void Add(benchmark::State& state) {
   }
 }
 
+// The sweep of sizes 1, 2, 5 x 10^k digits up to `largest`: a cliff anywhere shows as a jump in
+// the time per digit between neighbouring sizes.
+void sweep(benchmark::internal::Benchmark* benchmark, std::int64_t largest) {
+  for (std::int64_t power = 1; power <= largest; power *= 10)
+    for (std::int64_t step : {1, 2, 5})
+      if (step * power <= largest) benchmark->Arg(step * power);
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
 // Targets: x of two 100,000-digit numbers <= 50 ms; 200,000 / 100,000 digits <= 100 ms;
 // a 100,000-digit root <= 100 ms. Sizes: one digits argument each.
-BENCHMARK(Multiply)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Divide)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SquareRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Multiply)->Apply([](auto* b) { sweep(b, 10000000); });
+BENCHMARK(Divide)->Apply([](auto* b) { sweep(b, 10000000); });
+BENCHMARK(SquareRoot)->Apply([](auto* b) { sweep(b, 10000000); });
 BENCHMARK(CubeRoot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Add)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The operands the comparison scripts hand to the peers, as files <name>_<digits>_a and _b.
+struct WrittenOperands {
+  char op;
+  const char* name;
+  std::size_t digits;
+};
+constexpr WrittenOperands Written[] = {
+    {'*', "multiply", 10000},   {'/', "divide", 10000},  {'q', "root", 10000},
+    {'*', "multiply", 100000},  {'/', "divide", 100000}, {'q', "root", 100000},
+    {'*', "multiply", 1000000},
+};
+
 bool writeOperands(const std::string& directory) {
-  for (std::size_t digits : {std::size_t{10000}, std::size_t{100000}}) {
-    for (auto [op, name] : {std::pair{'*', "multiply"}, {'/', "divide"}, {'q', "root"}}) {
-      Operands operands = operandsFor(op, digits);
-      std::string stem = directory + "/" + name + "_" + std::to_string(digits);
-      std::ofstream(stem + "_a") << operands.a << '\n';
-      std::ofstream(stem + "_b") << operands.b << '\n';
-    }
+  for (const WrittenOperands& written : Written) {
+    Operands operands = operandsFor(written.op, written.digits);
+    std::string stem = directory + "/" + written.name + "_" + std::to_string(written.digits);
+    std::ofstream(stem + "_a") << operands.a << '\n';
+    std::ofstream(stem + "_b") << operands.b << '\n';
   }
   return true;
 }

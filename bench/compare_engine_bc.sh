@@ -5,6 +5,7 @@
 # Usage: compare_engine_bc.sh <build-dir with bench_engine>
 set -euo pipefail
 source "$(dirname "$0")/bc_timing.sh"
+source "$(dirname "$0")/benchmark_csv.sh"
 build=${1:-build/bench}
 bench="$build/bench_engine"
 if ! command -v bc >/dev/null 2>&1; then
@@ -14,11 +15,10 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bench" --write-operands="$work"
-"$bench" --benchmark_filter='^(Multiply|Divide|SquareRoot)/' --benchmark_format=csv \
+"$bench" --benchmark_filter='^(Multiply|Divide|SquareRoot)/(10000|100000)$' --benchmark_format=csv \
   >"$work/engine.csv" 2>/dev/null
 
-# Milliseconds per iteration of one benchmark (its unit is ms).
-engine_ms() { grep "^\"$1/$2\"" "$work/engine.csv" | cut -d, -f3; }
+engine_ms() { benchmark_ms "$1/$2" "$work/engine.csv"; }
 
 # Milliseconds bc spends on `repeats` runs of the statement, parsing of the operands not counted.
 bc_ms() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "bignum/big_context.h"
@@ -15,6 +16,16 @@ namespace formulon::bignum {
 // Keeps digits, "-" and the first "." or "," (as "."); stops at ":" or "'"; drops a "0" until
 // some other character has been taken. Every call is a polling point for F1.
 Text cleanNumber(BigContext& context, std::string_view text);
+// A clean number and where its last "-" and its "." stand in it (npos when it has none), noted
+// while cleaning so that the engine need not search the text again: "1.5-2.5" cleans to
+// "1.5-25" with the "-" at 3 and the "." at 1.
+struct ScannedNumber {
+  Text text;
+  std::size_t lastMinus = Text::npos;
+  std::size_t point = Text::npos;
+};
+// cleanNumber with the positions; the same polling point.
+ScannedNumber scanNumber(BigContext& context, std::string_view text);
 
 // target := target + addend over the length of target; a final carry sets bit 7 of the first
 // character (the overflow mark, read only by digitSum).

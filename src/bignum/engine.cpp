@@ -38,13 +38,25 @@ constexpr std::size_t CubeRootGuardZeros = 15;
 // Newton steps of the cube root whose values are remembered to recognise a repeating sequence.
 constexpr std::size_t CubeRootMemory = 4;
 
-// Text before a "-" is ignored: "12-5" reads as -5. With several minus signs each starts the
-// number afresh ("1-2-3" reads as -3), so no sign is left inside the digits.
-void takeSign(DecimalOperand& operand) {
-  std::size_t minus = operand.digits.rfind('-');
-  if (minus == Text::npos) return;
-  operand.digits.erase(0, minus + 1);
-  operand.sign = -1;
+// The digits, sign and decimals of a cleaned operand. Text before a "-" is ignored: "12-5" reads
+// as -5. With several minus signs each starts the number afresh ("1-2-3" reads as -3), so no sign
+// is left inside the digits, and a point before the last "-" goes with the text it stands in
+// ("1.5-25" reads as -25).
+DecimalOperand operandOf(ScannedNumber scan) {
+  DecimalOperand operand;
+  operand.digits = std::move(scan.text);
+  std::size_t point = scan.point;
+  if (scan.lastMinus != Text::npos) {
+    operand.digits.erase(0, scan.lastMinus + 1);
+    operand.sign = -1;
+    point = point != Text::npos && point > scan.lastMinus ? point - scan.lastMinus - 1 : Text::npos;
+  }
+  if (point != Text::npos) {
+    operand.hadPoint = true;
+    operand.decimals = operand.digits.size() - point - 1;
+    operand.digits.erase(point, 1);
+  }
+  return operand;
 }
 
 // Rewrites + and - so that only magnitudes are added or subtracted; each test sees the effect of
@@ -71,23 +83,11 @@ void signText(Calculation& c) {
   if (c.op == 'q' || c.op == 'k') c.sign = c.op == 'k' && c.b.sign < 0 ? "-" : "";
 }
 
-void takePoint(DecimalOperand& operand) {
-  std::size_t point = operand.digits.find('.');
-  if (point == Text::npos) return;
-  operand.hadPoint = true;
-  operand.decimals = operand.digits.size() - point - 1;
-  operand.digits.erase(point, 1);
-}
-
 void prepare(BigContext& context, Calculation& c, const Text& a, const Text& b) {
-  c.a.digits = cleanNumber(context, a);
-  c.b.digits = cleanNumber(context, b);
-  takeSign(c.a);
-  takeSign(c.b);
+  c.a = operandOf(scanNumber(context, a));
+  c.b = operandOf(scanNumber(context, b));
   rewriteSigns(c);
   signText(c);
-  takePoint(c.a);
-  takePoint(c.b);
   if (c.b.hadPoint && c.op == '/') c.a.digits.append(c.b.decimals, '0');
   if (c.b.hadPoint && c.op == '*') c.a.decimals += c.b.decimals;
 }
@@ -100,8 +100,8 @@ void addOrSubtract(Calculation& c) {
     c.b.digits.append(c.a.decimals - c.b.decimals, '0');
   }
   c.decimals = c.a.decimals;
-  c.result =
-      c.op == '+' ? digitSum(c.a.digits, c.b.digits) : digitDifference(c.a.digits, c.b.digits);
+  c.result = c.op == '+' ? digitSum(std::move(c.a.digits), std::move(c.b.digits))
+                         : digitDifference(std::move(c.a.digits), std::move(c.b.digits));
   if (!c.result.empty() && c.result[0] == '-') {
     c.sign = "-";
     c.result.erase(0, 1);
@@ -216,13 +216,26 @@ void cubeRoot(BigContext& context, Calculation& c) {
 
 // Places the point before the last `decimals` digits, with at least one digit before it, and
 // puts the sign text in front.
-Text finished(const Calculation& c, std::string_view point) {
-  Text text = c.result;
-  if (c.decimals > 0) {
-    if (c.decimals >= text.size()) text.insert(0, c.decimals - text.size() + 1, '0');
-    text.insert(text.size() - c.decimals, point);
+Text finished(Calculation& c, std::string_view point) {
+  Text& digits = c.result;
+  if (c.decimals == 0 && c.sign.empty()) return std::move(digits);
+  Text text;
+  text.reserve(c.sign.size() + 1 + point.size() + std::max(c.decimals, digits.size()));
+  text += c.sign;
+  if (c.decimals == 0) {
+    text += digits;
+  } else if (c.decimals >= digits.size()) {
+    text += '0';
+    text += point;
+    text.append(c.decimals - digits.size(), '0');
+    text += digits;
+  } else {
+    std::size_t integerDigits = digits.size() - c.decimals;
+    text.append(digits, 0, integerDigits);
+    text += point;
+    text.append(digits, integerDigits);
   }
-  return c.sign + text;
+  return text;
 }
 
 }  // namespace

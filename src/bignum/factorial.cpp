@@ -1,11 +1,10 @@
 #include "bignum/factorial.h"
 
-#include <gmp.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "bignum/big_integer.h"
 #include "bignum/digits.h"
 #include "bignum/function_steps.h"
 #include "bignum/ln_exp.h"
@@ -23,45 +22,22 @@ const Text HalfLogTwoPi = ".91893853320467274178";
 constexpr int LnGammaDecimals = 20;
 const Text CalculationInterrupted = "'Calculation was interrupted";
 
-// A GMP integer that frees itself. The factorial loop keeps its growing value here instead of
-// turning the whole text into a number and back for every factor; each step is the exact integer
-// product or quotient that one bigCalc call would give, so the text made at the end is the same.
-class Integer {
- public:
-  // An empty digit string is zero, as everywhere in the engine.
-  explicit Integer(const Text& digits) {
-    mpz_init(value_);
-    if (!digits.empty()) mpz_set_str(value_, digits.c_str(), 10);
-  }
-  ~Integer() { mpz_clear(value_); }
-  Integer(const Integer&) = delete;
-  Integer& operator=(const Integer&) = delete;
-
-  void multiplyBy(unsigned long factor) { mpz_mul_ui(value_, value_, factor); }
-  void divideBy(unsigned long divisor) { mpz_divexact_ui(value_, value_, divisor); }
-  Text text() const {
-    Text digits(mpz_sizeinbase(value_, 10) + 2, '\0');
-    mpz_get_str(digits.data(), 10, value_);
-    digits.resize(std::char_traits<char>::length(digits.c_str()));
-    return digits;
-  }
-
- private:
-  mpz_t value_;
-};
-
 enum class Way { Upwards, Downwards };
 
 // Multiplies the cache by first..last (or divides it by them), polling F1 after every step as
-// the engine's cleaning would. False when interrupted; the cache is then dropped.
+// the engine's cleaning would. False when interrupted; the cache is then dropped. The growing
+// value stays a GMP integer instead of turning the whole text into a number and back for every
+// factor; each step is the exact integer product or quotient that one bigCalc call would give, so
+// the text made at the end is the same.
 bool stepCache(BigContext& context, Way way, int first, int last) {
   BigCaches& caches = context.caches;
-  Integer value(caches.factorialCache);
+  BigInteger value(caches.factorialCache);
   for (int i = first; i <= last; ++i) {
+    const auto factor = static_cast<unsigned long>(i);
     if (way == Way::Upwards) {
-      value.multiplyBy(static_cast<unsigned long>(i));
+      mpz_mul_ui(value.get(), value.get(), factor);
     } else {
-      value.divideBy(static_cast<unsigned long>(i));
+      mpz_divexact_ui(value.get(), value.get(), factor);
     }
     if (context.hooks.pollF1) context.hooks.pollF1();
     if (context.isInterrupted()) {
@@ -70,7 +46,8 @@ bool stepCache(BigContext& context, Way way, int first, int last) {
       return false;
     }
   }
-  caches.factorialCache = value.text();
+  // A factorial is never zero; the cache starts from "1".
+  caches.factorialCache = value.text(ZeroText::Digit);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/text.h"
@@ -15,6 +16,10 @@ namespace formulon::bignum {
 // of b, from b's last digit to its first, and the accumulator's last digit moves to the tail after
 // every digit of b.
 Text productDigits(std::string_view a, std::string_view b);
+// The same with the multiplier taken in chunks of at most chunkGroups groups of 16 digits, each
+// multiplied on its own and added in. productDigits(a, b) uses the largest chunk the packing
+// can hold (over 54 million digits); smaller chunks reach that path with short operands.
+Text productDigits(std::string_view a, std::string_view b, std::size_t chunkGroups);
 
 struct DivisionDigits {
   Text quotient;   // one digit per dividend digit from the divisor's length on; "0" if below it

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,100 @@ TEST(DigitSubtractInPlace, BorrowsOverTheTargetsLength) {
   target = "52";
   digitSubtractInPlace(target, "052");
   EXPECT_EQ(target, "00");
+}
+
+// The primitives written the literal way, one character code at a time, to check the engine's
+// versions (which take eight digits at once) against, whatever bytes the strings hold.
+Text literalClean(const Text& text) {
+  Text clean;
+  bool pointSeen = false;
+  for (char c : text) {
+    if (c == ':' || c == '\'') break;
+    if (c == '0' && clean.empty()) continue;
+    if ((c >= '0' && c <= '9') || c == '-') clean += c;
+    if ((c == '.' || c == ',') && !pointSeen) clean += '.';
+    if (c == '.' || c == ',') pointSeen = true;
+  }
+  return clean;
+}
+
+void literalAdd(Text& target, const Text& addend) {
+  int carry = 0;
+  std::size_t remaining = addend.size();
+  for (std::size_t i = target.size(); i-- > 0;) {
+    int value = static_cast<unsigned char>(target[i]) + carry;
+    if (remaining > 0) value += static_cast<unsigned char>(addend[--remaining]) - '0';
+    carry = value >= '9' + 1 ? 1 : 0;
+    target[i] = static_cast<char>(value - 10 * carry);
+  }
+  if (carry == 1) target[0] = static_cast<char>(static_cast<unsigned char>(target[0]) | 0x80);
+}
+
+void literalSubtract(Text& target, const Text& subtrahend) {
+  int borrow = 0;
+  std::size_t remaining = subtrahend.size();
+  for (std::size_t i = target.size(); i-- > 0;) {
+    int taken =
+        (remaining > 0 ? static_cast<unsigned char>(subtrahend[--remaining]) : '0') + borrow;
+    int value = static_cast<unsigned char>(target[i]);
+    borrow = value < taken ? 1 : 0;
+    target[i] = static_cast<char>(value + 10 * borrow - taken + '0');
+  }
+}
+
+// Random texts of 0 to 40 characters: runs of nines and zeros (long carries and borrows), now and
+// then a byte that is not a digit, and for cleaning the characters it treats apart.
+class RandomDigitTexts {
+ public:
+  Text next(const char* others) {
+    Text text;
+    int length = upTo(40);
+    int style = upTo(3);
+    for (int i = 0; i < length; ++i) {
+      if (upTo(30) == 0) {
+        text += others[upTo(static_cast<int>(std::char_traits<char>::length(others)) - 1)];
+      } else {
+        int digit = style == 0 ? 9 : style == 1 ? 9 * upTo(1) : style == 2 ? 0 : upTo(9);
+        text += static_cast<char>('0' + digit);
+      }
+    }
+    return text;
+  }
+
+ private:
+  std::mt19937 random_{11};
+  int upTo(int n) { return std::uniform_int_distribution<int>(0, n)(random_); }
+};
+
+TEST(DigitPrimitives, AgreeWithTheLiteralCharacterSteps) {
+  RandomDigitTexts texts;
+  const char* notDigits = "-. A\xB9\xB0";
+  for (int i = 0; i < 20000; ++i) {
+    const Text target = texts.next(notDigits);
+    const Text other = texts.next(notDigits);
+    Text sum = target;
+    Text expectedSum = target;
+    digitAddInPlace(sum, other);
+    literalAdd(expectedSum, other);
+    ASSERT_EQ(sum, expectedSum) << target << " + " << other;
+    Text difference = target;
+    Text expectedDifference = target;
+    digitSubtractInPlace(difference, other);
+    literalSubtract(expectedDifference, other);
+    ASSERT_EQ(difference, expectedDifference) << target << " - " << other;
+  }
+}
+
+TEST(CleanNumber, AgreesWithTheLiteralStepsAndFindsItsSignAndPoint) {
+  RandomDigitTexts texts;
+  BigContext context;
+  for (int i = 0; i < 20000; ++i) {
+    const Text text = texts.next("-.,:'= x\x9C");
+    const ScannedNumber scan = scanNumber(context, text);
+    ASSERT_EQ(scan.text, literalClean(text)) << text;
+    EXPECT_EQ(scan.lastMinus, scan.text.rfind('-')) << text;
+    EXPECT_EQ(scan.point, scan.text.find('.')) << text;
+  }
 }
 
 TEST(DigitCompare, IgnoresLeadingZeros) {

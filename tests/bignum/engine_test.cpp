@@ -178,9 +178,8 @@ TEST_F(Engine, LongOperands) {
   });
 }
 
-// Nines give the largest sums of group products: at the longest multiplier that is multiplied in
-// decimal groups (2^15 groups of 17 digits) and one digit past it, where binary conversion takes
-// over.
+// Nines give the largest sums of group products: at 2^15 groups of 17 digits, as long a
+// multiplier as 17-digit groups in slots of 128 bits could take, and one digit past it.
 TEST_F(Engine, ProductsOfNinesAroundThePackingLimit) {
   for (std::size_t n : {std::size_t{557056}, std::size_t{557057}}) {
     const Text nines(n, '9');

@@ -1,0 +1,102 @@
+// Long products against GMP's own products of the same numbers. The engine packs decimal groups
+// of 16 digits for one binary product and carries the slot sums back into digits; GMP converts
+// to binary and back, so it is an independent check at sizes too long for the literal algorithm.
+#include "bignum/long_arithmetic.h"
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace formulon::bignum {
+namespace {
+
+// The digits of a * b by binary conversion; both without leading zeros and not zero.
+Text binaryProduct(const Text& a, const Text& b) {
+  mpz_t left;
+  mpz_t right;
+  mpz_init_set_str(left, a.c_str(), 10);
+  mpz_init_set_str(right, b.c_str(), 10);
+  mpz_mul(left, left, right);
+  Text product(mpz_sizeinbase(left, 10) + 2, '\0');
+  mpz_get_str(product.data(), 10, left);
+  product.resize(std::char_traits<char>::length(product.c_str()));
+  mpz_clears(left, right, nullptr);
+  return product;
+}
+
+class RandomDigits {
+ public:
+  explicit RandomDigits(unsigned seed) : random_(seed) {}
+
+  // count digits, the first not zero.
+  Text number(std::size_t count) {
+    Text text(count, '0');
+    for (char& c : text) c = static_cast<char>('0' + upTo(9));
+    text[0] = static_cast<char>('1' + upTo(8));
+    return text;
+  }
+
+  // Up to maxDigits digits with leading zeros now and then, of nines (the largest slot sums and
+  // the longest carries) or at random.
+  Text operand(int maxDigits) {
+    Text text(static_cast<std::size_t>(upTo(3) == 0 ? upTo(3) : 0), '0');
+    int count = upTo(maxDigits);
+    bool nines = upTo(2) == 0;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + (nines ? 9 : upTo(9)));
+    return text;
+  }
+
+ private:
+  std::mt19937 random_;
+  int upTo(int n) { return std::uniform_int_distribution<int>(0, n)(random_); }
+};
+
+TEST(Products, MatchBinaryProductsAtGroupBoundaries) {
+  RandomDigits digits(21);
+  for (std::size_t left : {1, 15, 16, 17, 31, 32, 33, 255, 256, 257, 4096}) {
+    for (std::size_t right : {1, 2, 15, 16, 17, 32, 33, 257}) {
+      Text a = digits.number(left);
+      Text b = digits.number(right);
+      EXPECT_EQ(productDigits(a, b), binaryProduct(a, b)) << left << " x " << right;
+      EXPECT_EQ(productDigits(b, a), binaryProduct(a, b)) << right << " x " << left;
+    }
+  }
+}
+
+// 2^15 groups of 17 digits (557,056 digits) is as long a multiplier as 17-digit groups in slots
+// of 128 bits could take; 16-digit groups reach past 54 million digits.
+TEST(Products, MatchBinaryProductsOfHalfAMillionDigits) {
+  RandomDigits digits(22);
+  for (std::size_t n : {std::size_t{557055}, std::size_t{557056}, std::size_t{557057}}) {
+    Text a = digits.number(n);
+    Text b = digits.number(n);
+    EXPECT_TRUE(productDigits(a, b) == binaryProduct(a, b)) << n;
+    EXPECT_TRUE(productDigits(a, a) == binaryProduct(a, a)) << n << " squared";
+    Text nines(n, '9');
+    EXPECT_TRUE(productDigits(nines, nines) == binaryProduct(nines, nines)) << n << " nines";
+  }
+  Text a = digits.number(600000);
+  Text b = digits.number(17);
+  EXPECT_TRUE(productDigits(a, b) == binaryProduct(a, b)) << "600000 x 17";
+}
+
+// A multiplier longer than one binary product can hold is multiplied a chunk at a time and the
+// chunks' products added in; short chunks take that path with short operands.
+TEST(Products, ChunkedMultiplierGivesTheSameText) {
+  RandomDigits digits(23);
+  for (std::size_t chunkGroups : {1, 2, 3, 5}) {
+    for (int i = 0; i < 300; ++i) {
+      Text a = digits.operand(200);
+      Text b = digits.operand(200);
+      EXPECT_EQ(productDigits(a, b, chunkGroups), productDigits(a, b))
+          << a << " x " << b << " in chunks of " << chunkGroups;
+    }
+    Text nines(1000, '9');
+    EXPECT_EQ(productDigits(nines, nines, chunkGroups), binaryProduct(nines, nines));
+  }
+}
+
+}  // namespace
+}  // namespace formulon::bignum
