@@ -55,8 +55,8 @@ class RandomDigits {
 
 TEST(Products, MatchBinaryProductsAtGroupBoundaries) {
   RandomDigits digits(21);
-  for (std::size_t left : {1, 15, 16, 17, 31, 32, 33, 255, 256, 257, 4096}) {
-    for (std::size_t right : {1, 2, 15, 16, 17, 32, 33, 257}) {
+  for (std::size_t left : {1U, 15U, 16U, 17U, 31U, 32U, 33U, 255U, 256U, 257U, 4096U}) {
+    for (std::size_t right : {1U, 2U, 15U, 16U, 17U, 32U, 33U, 257U}) {
       Text a = digits.number(left);
       Text b = digits.number(right);
       EXPECT_EQ(productDigits(a, b), binaryProduct(a, b)) << left << " x " << right;
@@ -86,7 +86,7 @@ TEST(Products, MatchBinaryProductsOfHalfAMillionDigits) {
 // chunks' products added in; short chunks take that path with short operands.
 TEST(Products, ChunkedMultiplierGivesTheSameText) {
   RandomDigits digits(23);
-  for (std::size_t chunkGroups : {1, 2, 3, 5}) {
+  for (std::size_t chunkGroups : {1U, 2U, 3U, 5U}) {
     for (int i = 0; i < 300; ++i) {
       Text a = digits.operand(200);
       Text b = digits.operand(200);
