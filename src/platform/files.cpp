@@ -74,13 +74,19 @@ std::optional<ByteFile> ByteFile::openForUpdate(const std::string& path) {
   return ByteFile(fd);
 }
 
-bool ByteFile::canOpenForReading(const std::string& path) {
+std::optional<ByteFile> ByteFile::openForReading(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  bool regular = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-  ::close(fd);
-  return regular;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return ByteFile(fd);
+}
+
+bool ByteFile::canOpenForReading(const std::string& path) {
+  return openForReading(path).has_value();
 }
 
 ByteFile::ByteFile(ByteFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -12,6 +12,8 @@ class ByteFile {
  public:
   // Opens for reading and writing, creating the file when it is absent; nothing on failure.
   static std::optional<ByteFile> openForUpdate(const std::string& path);
+  // Opens a file that is not a directory for reading only; nothing on failure.
+  static std::optional<ByteFile> openForReading(const std::string& path);
   // The existence test: can the file be opened for reading?
   static bool canOpenForReading(const std::string& path);
 
