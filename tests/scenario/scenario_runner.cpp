@@ -73,6 +73,7 @@ ScenarioResult runScenario(const ScenarioRun& run) {
   }
   result.rows = linesOf(platform::screenText(test.screen(), 0));
   result.attributes = linesOf(platform::screenAttributes(test.screen(), 0));
+  result.shownRows = linesOf(platform::screenText(test.screen(), test.screen().visiblePage()));
   result.sounds = test.sounds();
   if (scratch.exists("TALLY.FML")) result.saved = scratch.read("TALLY.FML");
   if (scratch.exists("TALLY.FM_")) result.backup = scratch.read("TALLY.FM_");

@@ -21,6 +21,7 @@ struct ScenarioRun {
 struct ScenarioResult {
   std::vector<std::string> rows;        // page 0, 25 rows of UTF-8 glyphs
   std::vector<std::string> attributes;  // page 0, 25 rows of hex attributes
+  std::vector<std::string> shownRows;   // the page on show at the end (the help page, say)
   std::vector<std::string> sounds;
   std::optional<std::string> saved;   // the working file after the run, if there is one
   std::optional<std::string> backup;  // the memory-full backup (TALLY.FM_), if there is one
