@@ -167,7 +167,7 @@ std::string usageText() {
          "  -b COMMAND          run a big-number command as Ctrl+Enter does and print its\n"
          "                      answer line, which is the line above the next command; a\n"
          "                      line that starts with no operator is a number for the next\n"
-         "  -e - , -b -         the same for every line of standard input\n"
+         "  -e -, -b -          the same for every line of standard input\n"
          "  --print FILE        evaluate every line of the working file FILE from the top, as\n"
          "                      Enter does, and print each line's text and value\n"
          "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"

@@ -268,7 +268,10 @@ class ShellSession {
     }
     std::vector<std::string> notes;
     std::optional<std::string> printed;
-    if (nextLine_ > LastLineIndex) {
+    if (text->size() > LineCapacity) {
+      printed = "";
+      notes.emplace_back("longer than the 2000 characters a line holds");
+    } else if (nextLine_ > LastLineIndex) {
       printed = "";
       notes.emplace_back("the sheet is full");
     } else {

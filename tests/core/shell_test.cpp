@@ -112,6 +112,26 @@ TEST(Shell, SucceedsWhenNoLineFails) {
   EXPECT_TRUE(run.err.empty());
 }
 
+TEST(Shell, AFormulaLongerThanALineHoldsIsRefused) {
+  const std::string longest = std::string(1999, ' ') + "5";
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {longest, " " + longest}));
+  EXPECT_EQ(run.out, (std::vector<std::string>{"5", ""}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(noted(run, " " + longest));
+}
+
+// Lines 1 to 2001 take the first 2001 formulas; there is no line for one more.
+TEST(Shell, AFullSheetTakesNoMoreFormulas) {
+  std::string input;
+  for (int k = 0; k < 2002; ++k) input += "7\n";
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {"-"}), input);
+  ASSERT_EQ(run.out.size(), 2002u);
+  EXPECT_EQ(run.out[2000], "7");
+  EXPECT_EQ(run.out[2001], "");
+  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: 7: the sheet is full"}));
+  EXPECT_EQ(run.status, 1);
+}
+
 // "-" stands for the lines of standard input, in its turn among the others.
 TEST(Shell, StandardInputTakesItsTurn) {
   CommandLine options = linesOfKind(Kind::Formula, {"x=1", "-", "x"});
