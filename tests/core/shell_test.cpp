@@ -83,6 +83,7 @@ const FormulaCase Session[] = {
     {"e300", "2.099062256753063E+100", true},  // the exponent is held at 231
     {"$nowhere:", "0", true},                  // a jump to a label has no value
     {"\u20AC", "", true},                      // no code page 437 form
+    {"2\xFF", "", true},                       // no UTF-8
     {"x", "4"},                                // the failures changed nothing
 };
 
@@ -97,12 +98,14 @@ TEST(Shell, FormulasPrintTheirValuesAndFailuresAreNoted) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, printed);
   for (const FormulaCase& entry : Session) {
-    if (std::string(entry.formula) == "\u20AC") continue;  // named by its code point
-    EXPECT_EQ(noted(run, entry.formula), entry.fails) << entry.formula;
+    const std::string formula = entry.formula;
+    if (formula == "\u20AC" || formula == "2\xFF") continue;  // not written back in a note
+    EXPECT_EQ(noted(run, formula), entry.fails) << formula;
   }
-  EXPECT_NE(std::find(run.err.begin(), run.err.end(),
-                      "formulon: a line holds U+20AC, which code page 437 lacks"),
-            run.err.end());
+  for (const char* note : {"formulon: a line holds U+20AC, which code page 437 lacks",
+                           "formulon: a line is not UTF-8"}) {
+    EXPECT_NE(std::find(run.err.begin(), run.err.end(), note), run.err.end()) << note;
+  }
 }
 
 TEST(Shell, SucceedsWhenNoLineFails) {
