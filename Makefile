@@ -6,8 +6,11 @@ BENCH   := build/bench
 FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 60
 ARGS    ?=
+PREFIX  ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize bench fuzz format format-check clean
+.PHONY: all build run test test-release test-sanitize bench fuzz format format-check clean \
+        install uninstall package
 
 all: build
 
@@ -50,6 +53,19 @@ format:
 # Fails, naming the files, when a source file is not as clang-format writes it.
 format-check:
 	$(FORMATTED) | xargs clang-format --dry-run --Werror
+
+# The program and its manual page under $(DESTDIR)$(PREFIX).
+install: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
+
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
+
+# A Debian package of the Release build, in build/release.
+package: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+	cd $(RELEASE) && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/command_line.h"
 #include "core/main_loop.h"
+#include "core/shell.h"
 #include "core/startup.h"
 #include "platform/crash_rescue.h"
 #include "platform/headless.h"
@@ -245,5 +247,6 @@ int main(int argc, char** argv) {
     std::printf("formulon %s\n", FORMULON_VERSION);
     return 0;
   }
+  if (runsFromShell(options)) return runShell(options, std::cin, std::cout, std::cerr);
   return options.keysFile.empty() ? runTerminal(options) : runPlay(options);
 }

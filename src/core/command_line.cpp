@@ -1,23 +1,53 @@
 #include "core/command_line.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace formulon {
 namespace {
 
+// Stores the value of an option; false when the value is not one the option takes.
+using TakeValue = bool (*)(CommandLine& options, const std::string& value);
+
+template <std::string CommandLine::*field>
+bool takeFileName(CommandLine& options, const std::string& value) {
+  options.*field = value;
+  return !value.empty();
+}
+
+template <ShellLine::Kind kind>
+bool takeShellLine(CommandLine& options, const std::string& value) {
+  options.shellLines.push_back(ShellLine{kind, value});
+  return true;
+}
+
+bool takeTimeLimit(CommandLine& options, const std::string& value) {
+  char* end = nullptr;
+  const double seconds = std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0) return false;
+  options.timeLimit = seconds;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
-  std::string CommandLine::*field;
+  std::string_view needs;  // what the message on a missing or bad value asks for
+  TakeValue take;
 };
 
-constexpr std::array<ValueOption, 5> ValueOptions = {{
-    {"--keys", &CommandLine::keysFile},
-    {"--screen", &CommandLine::screenFile},
-    {"--screen-attrs", &CommandLine::screenAttrsFile},
-    {"--screen-state", &CommandLine::screenStateFile},
-    {"--sounds", &CommandLine::soundsFile},
-}};
+constexpr auto ValueOptions = std::to_array<ValueOption>({
+    {"--keys", "a file name", takeFileName<&CommandLine::keysFile>},
+    {"--screen", "a file name", takeFileName<&CommandLine::screenFile>},
+    {"--screen-attrs", "a file name", takeFileName<&CommandLine::screenAttrsFile>},
+    {"--screen-state", "a file name", takeFileName<&CommandLine::screenStateFile>},
+    {"--sounds", "a file name", takeFileName<&CommandLine::soundsFile>},
+    {"-e", "a formula", takeShellLine<ShellLine::Kind::Formula>},
+    {"-b", "a big-number command", takeShellLine<ShellLine::Kind::BigNumber>},
+    {"--print", "a file name", takeFileName<&CommandLine::printFile>},
+    {"--time-limit", "a number of seconds above 0", takeTimeLimit},
+});
 
 struct FlagOption {
   std::string_view name;
@@ -31,24 +61,27 @@ constexpr std::array<FlagOption, 4> FlagOptions = {{
     {"--version", &CommandLine::version},
 }};
 
-// Takes the value of an option given as "--name=VALUE" or as "--name VALUE"; false when the
-// argument is not that option. index moves past a separate value.
+// Takes the value of an option given as "--name VALUE" or, for a long name, "--name=VALUE";
+// false when the argument is not that option. index moves past a separate value.
 bool takeValue(const std::vector<std::string>& arguments, std::size_t& index,
                const ValueOption& option, CommandLine& options, std::string& error) {
   const std::string_view argument = arguments[index];
   if (!argument.starts_with(option.name)) return false;
   const std::string_view rest = argument.substr(option.name.size());
-  if (!rest.empty() && rest.front() != '=') return false;
-  std::string& value = options.*option.field;
+  const bool longName = option.name.starts_with("--");
+  if (!rest.empty() && (rest.front() != '=' || !longName)) return false;
+  std::string value;
   if (!rest.empty()) {
     value = rest.substr(1);
   } else if (index + 1 < arguments.size()) {
     value = arguments[++index];
   } else {
-    error = "option " + std::string(option.name) + " needs a file name";
+    error = "option " + std::string(option.name) + " needs " + std::string(option.needs);
     return true;
   }
-  if (value.empty()) error = "option " + std::string(option.name) + " needs a file name";
+  if (!option.take(options, value)) {
+    error = "option " + std::string(option.name) + " needs " + std::string(option.needs);
+  }
   return true;
 }
 
@@ -66,7 +99,27 @@ void takeOption(const std::vector<std::string>& arguments, std::size_t& index, C
   error = "unknown option " + arguments[index] + " (try --help)";
 }
 
+// The shell runs without the screen, the key script and the working file.
+void checkCombinations(const CommandLine& options, std::string& error) {
+  const bool screenRun = !options.keysFile.empty() || !options.screenFile.empty() ||
+                         !options.screenAttrsFile.empty() || !options.soundsFile.empty() ||
+                         !options.workFile.empty();
+  if (!options.printFile.empty() && !options.shellLines.empty()) {
+    error = "--print cannot be combined with -e or -b";
+  } else if (runsFromShell(options) && screenRun) {
+    error =
+        "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
+        "--sounds or a working file";
+  } else if (options.timeLimit && !runsFromShell(options)) {
+    error = "--time-limit applies only to -e, -b and --print";
+  }
+}
+
 }  // namespace
+
+bool runsFromShell(const CommandLine& options) {
+  return !options.shellLines.empty() || !options.printFile.empty();
+}
 
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& options,
                       std::string& error) {
@@ -85,11 +138,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& op
       haveWorkFile = true;
     }
   }
+  if (error.empty()) checkCombinations(options, error);
   return error.empty();
 }
 
 std::string usageText() {
   return "usage: formulon [options] [WORKFILE]\n"
+         "       formulon [-e FORMULA | -b COMMAND]... [--time-limit SECONDS]\n"
+         "       formulon --print FILE [--time-limit SECONDS]\n"
          "A keyboard-driven formula calculator for the terminal.\n"
          "\n"
          "WORKFILE             the working file (used when longer than 3 characters);\n"
@@ -106,7 +162,21 @@ std::string usageText() {
          "  --sounds FILE       write one line per sound cue (beep, tone HZ TICKS, play MACRO)\n"
          "  --quiet             no bell\n"
          "  --help              show this text\n"
-         "  --version           show the version\n";
+         "  --version           show the version\n"
+         "\n"
+         "from the shell (no screen; no working file is written):\n"
+         "  -e FORMULA          evaluate FORMULA as Enter does and print its value; formulas\n"
+         "                      go one below the other on a fresh sheet and share registers\n"
+         "  -b COMMAND          run a big-number command as Ctrl+Enter does and print its\n"
+         "                      answer line, which is the line above the next command; a\n"
+         "                      line that starts with no operator is a number for the next\n"
+         "  -e -, -b -          the same for every line of standard input\n"
+         "  --print FILE        evaluate every line of the working file FILE from the top, as\n"
+         "                      Enter does, and print each line's text and value\n"
+         "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"
+         "\n"
+         "exit status: 0; 1 when a line from the shell failed or the working file could not\n"
+         "be saved; 2 for bad usage\n";
 }
 
 }  // namespace formulon

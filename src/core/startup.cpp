@@ -117,6 +117,11 @@ std::string chooseWorkFilePath(std::string_view argumentText, const std::string&
   return path;
 }
 
+void setUpSheet(App& app, std::optional<platform::ByteFile> file) {
+  initialiseState(app);
+  loadSheet(app, std::move(file));
+}
+
 ExitOutcome startUp(App& app, std::string_view argumentText) {
   initialiseState(app);
   app.state.workFilePath = chooseWorkFilePath(argumentText, platform::programDirectory());

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace formulon::platform {
 
 namespace {
@@ -198,6 +200,23 @@ std::string toUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char c : cp437) out += glyphUtf8(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::optional<std::string> fromUtf8(std::string_view utf8, char32_t& missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t position = 0; position < utf8.size();) {
+    const std::optional<char32_t> cp = nextCodePoint(utf8, position);
+    const std::optional<std::uint8_t> byte = !cp          ? std::nullopt
+                                             : *cp < 0x80 ? static_cast<std::uint8_t>(*cp)
+                                                          : byteOfCodePoint(*cp);
+    if (!byte) {
+      missing = cp.value_or(0);
+      return std::nullopt;
+    }
+    out += static_cast<char>(*byte);
+  }
   return out;
 }
 

@@ -17,6 +17,10 @@ std::string_view glyphUtf8(std::uint8_t byte);
 std::optional<std::uint8_t> byteOfCodePoint(char32_t codePoint);
 // A CP437 text as UTF-8 glyphs.
 std::string toUtf8(std::string_view cp437);
+// A UTF-8 text as CP437 bytes: ASCII as itself, every other character as the byte of its glyph.
+// Nothing when the text is not UTF-8 or holds a character code page 437 lacks; missing then
+// names that character (0 for malformed UTF-8).
+std::optional<std::string> fromUtf8(std::string_view utf8, char32_t& missing);
 
 // The letters of code page 437 that have two cases: A-Z and the capitals Ä Ö Ü É Ñ Å Ç with
 // their small forms. Every other byte is its own upper and lower case.

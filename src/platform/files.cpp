@@ -97,11 +97,14 @@ std::optional<ByteFile> ByteFile::openForUpdate(const std::string& path) {
   return ByteFile(fd);
 }
 
-bool ByteFile::canOpenForReading(const std::string& path) {
+std::optional<ByteFile> ByteFile::openForReading(const std::string& path) {
   int fd = openRegular(path, O_RDONLY);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  if (fd < 0) return std::nullopt;
+  return ByteFile(fd);
+}
+
+bool ByteFile::canOpenForReading(const std::string& path) {
+  return openForReading(path).has_value();
 }
 
 ByteFile::ByteFile(ByteFile&& other) noexcept

@@ -16,6 +16,8 @@ class ByteFile {
   // failure. A symbolic link is opened through, but its target is never created, and a FIFO,
   // a device or a folder is refused (reading one could block, or is no file at all).
   static std::optional<ByteFile> openForUpdate(const std::string& path);
+  // Opens a regular file for reading only; nothing on failure.
+  static std::optional<ByteFile> openForReading(const std::string& path);
   // The existence test: can the path be opened for reading as a regular file?
   static bool canOpenForReading(const std::string& path);
 

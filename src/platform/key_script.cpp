@@ -92,22 +92,8 @@ class ScriptReader {
 
   // The next code point; nothing for invalid UTF-8 (the reader then stands after the bad bytes).
   std::optional<char32_t> next() {
-    auto lead = static_cast<std::uint8_t>(script_[position_++]);
-    advanceColumn(lead);
-    if (lead < 0x80) return lead;
-    Utf8Lead shape = utf8Lead(lead);
-    if (shape.following == 0) return std::nullopt;
-    char32_t cp = shape.bits;
-    for (int i = 0; i < shape.following; ++i) {
-      if (atEnd()) return std::nullopt;
-      auto byte = static_cast<std::uint8_t>(script_[position_]);
-      bool valid =
-          i == 0 ? byte >= shape.secondLow && byte <= shape.secondHigh : isUtf8Continuation(byte);
-      if (!valid) return std::nullopt;
-      ++position_;
-      cp = (cp << 6) | (byte & 0x3F);
-    }
-    return cp;
+    advanceColumn(static_cast<std::uint8_t>(script_[position_]));
+    return nextCodePoint(script_, position_);
   }
 
   // Reads a name up to ">" on this line; nothing when the line or the script ends first.

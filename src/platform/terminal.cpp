@@ -221,6 +221,16 @@ termios rawModeOf(termios mode) {
 
 }  // namespace
 
+double LocalClock::secondsSinceMidnight() {
+  timeval now{};
+  ::gettimeofday(&now, nullptr);
+  tm local{};
+  time_t seconds = now.tv_sec;
+  ::localtime_r(&seconds, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(now.tv_usec) / 1e6;
+}
+
 struct TerminalPlatform::Impl {
   explicit Impl(TerminalOptions options) : options_(options) {}
 
@@ -247,19 +257,6 @@ struct TerminalPlatform::Impl {
 
    private:
     Impl& impl_;
-  };
-
-  class LocalClock : public Clock {
-   public:
-    double secondsSinceMidnight() override {
-      timeval now{};
-      ::gettimeofday(&now, nullptr);
-      tm local{};
-      time_t seconds = now.tv_sec;
-      ::localtime_r(&seconds, &local);
-      return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-             static_cast<double>(now.tv_usec) / 1e6;
-    }
   };
 
   bool start(std::string& error);

@@ -8,6 +8,13 @@
 
 namespace formulon::platform {
 
+// The local time of day, as the terminal's clock gives it (the calculator from the shell uses it
+// too, so that "rd" differs from run to run there as well).
+class LocalClock : public Clock {
+ public:
+  double secondsSinceMidnight() override;
+};
+
 struct TerminalOptions {
   bool quiet = false;  // no bell
 };

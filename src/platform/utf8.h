@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace formulon::platform {
 
@@ -27,6 +30,26 @@ constexpr Utf8Lead utf8Lead(std::uint8_t byte) {
 
 constexpr bool isUtf8Continuation(std::uint8_t byte) {
   return (byte & 0xC0) == 0x80;
+}
+
+// The code point of the sequence at position, which moves past it; nothing for a malformed
+// sequence, position then standing after its lead byte and the well-formed bytes that followed.
+constexpr std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& position) {
+  const auto lead = static_cast<std::uint8_t>(text[position++]);
+  if (lead < 0x80) return lead;
+  const Utf8Lead shape = utf8Lead(lead);
+  if (shape.following == 0) return std::nullopt;
+  char32_t cp = shape.bits;
+  for (int i = 0; i < shape.following; ++i) {
+    if (position >= text.size()) return std::nullopt;
+    const auto byte = static_cast<std::uint8_t>(text[position]);
+    const bool valid =
+        i == 0 ? byte >= shape.secondLow && byte <= shape.secondHigh : isUtf8Continuation(byte);
+    if (!valid) return std::nullopt;
+    ++position;
+    cp = (cp << 6) | (byte & 0x3F);
+  }
+  return cp;
 }
 
 }  // namespace formulon::platform

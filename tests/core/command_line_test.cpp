@@ -25,9 +25,54 @@ TEST(CommandLine, TakesOptionsInBothFormsAndOneWorkingFile) {
   EXPECT_TRUE(afterDashes.keysFile.empty());
 }
 
+TEST(CommandLine, KeepsTheLinesForTheShellInOrder) {
+  CommandLine options;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine(
+      {"-e", "2+3", "-b", "q2", "-e", "-", "--time-limit=0.5", "-e", "-3", "-b", ""}, options,
+      error))
+      << error;
+  using Kind = ShellLine::Kind;
+  const std::vector<std::pair<Kind, std::string>> expected = {
+      {Kind::Formula, "2+3"}, {Kind::BigNumber, "q2"}, {Kind::Formula, "-"},
+      {Kind::Formula, "-3"},  {Kind::BigNumber, ""},
+  };
+  ASSERT_EQ(options.shellLines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(options.shellLines[i].kind, expected[i].first) << i;
+    EXPECT_EQ(options.shellLines[i].text, expected[i].second) << i;
+  }
+  EXPECT_EQ(options.timeLimit, 0.5);
+  EXPECT_TRUE(runsFromShell(options));
+
+  CommandLine print;
+  ASSERT_TRUE(parseCommandLine({"--print=s.fml", "--time-limit", "2"}, print, error)) << error;
+  EXPECT_EQ(print.printFile, "s.fml");
+  EXPECT_EQ(print.timeLimit, 2.0);
+  EXPECT_TRUE(runsFromShell(print));
+  EXPECT_FALSE(runsFromShell(CommandLine{}));
+}
+
 TEST(CommandLine, RefusesWithAOneLineMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--keys"}, {"--keys="}, {"--screenx", "f"}, {"a.fml", "b.fml"}, {"-x"},
+      {"--bogus"},
+      {"--keys"},
+      {"--keys="},
+      {"--screenx", "f"},
+      {"a.fml", "b.fml"},
+      {"-x"},
+      {"-e"},
+      {"-e2+3"},  // a short option takes its value as the next argument only
+      {"-e=2"},
+      {"-e", "1", "--time-limit", "0"},
+      {"-e", "1", "--time-limit", "1e999"},
+      {"-e", "1", "--time-limit", "2s"},
+      {"--time-limit", "3"},  // only for the shell
+      {"--print="},
+      {"-e", "1", "--print", "s.fml"},
+      {"-b", "q2", "--keys", "k.txt"},
+      {"-e", "1", "--sounds", "n.txt"},
+      {"-e", "1", "WORK.FML"},
   };
   for (const auto& arguments : bad) {
     CommandLine options;

@@ -1,0 +1,177 @@
+// Every example of the user's guide, README.md, runs here, so that the guide cannot drift from
+// the program:
+//   - a screen: a line "<!-- screen FIRST-LAST: KEYS -->" (KEYS a key script, possibly empty,
+//     between one blank after the colon and one before the end of the comment), then a fenced
+//     block with rows FIRST to LAST of the page on show once the keys are typed on a fresh sheet;
+//   - a ```console block: lines "$ COMMAND", each followed by what it writes on standard output.
+//     The commands of one block run in order, in one empty folder.
+// The guide and the manual page also name every option of the usage text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/command_line.h"
+#include "scenario_runner.h"
+#include "scratch_dir.h"
+#include "shell_command.h"
+
+namespace formulon::testing {
+namespace {
+
+struct Command {
+  std::string line;                 // after the "$ "
+  std::vector<std::string> output;  // standard output, line by line
+};
+
+struct Example {
+  int line = 0;  // where it starts in README.md
+  std::string keys;
+  int firstRow = 0;
+  int lastRow = 0;
+  std::vector<std::string> rows;  // the screen rows, when it is a screen
+  std::vector<Command> commands;  // the commands, when it is a console block
+};
+
+void PrintTo(const Example& example, std::ostream* out) {
+  *out << "README.md line " << example.line;
+}
+
+std::vector<std::string> linesOfFile(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool isFence(const std::string& line) {
+  return line.find_first_not_of(' ') != std::string::npos &&
+         line.substr(line.find_first_not_of(' ')) == "```";
+}
+
+// The fenced block that starts at lines[at] (the fence): its lines with the fence's indentation
+// taken off. at moves to the closing fence.
+std::vector<std::string> fencedBlock(const std::vector<std::string>& lines, std::size_t& at) {
+  const std::size_t indent = lines[at].find_first_not_of(' ');
+  std::vector<std::string> block;
+  for (++at; at < lines.size() && !isFence(lines[at]); ++at) {
+    block.push_back(lines[at].size() > indent ? lines[at].substr(indent) : "");
+  }
+  return block;
+}
+
+std::vector<Command> commandsOf(const std::vector<std::string>& block) {
+  std::vector<Command> commands;
+  for (const std::string& line : block) {
+    if (line.starts_with("$ ")) {
+      commands.push_back(Command{line.substr(2), {}});
+    } else if (!commands.empty()) {
+      commands.back().output.push_back(line);
+    }
+  }
+  return commands;
+}
+
+std::vector<Example> guideExamples() {
+  const std::vector<std::string> lines = linesOfFile(FORMULON_SOURCE_DIR "/README.md");
+  const std::regex screenMark("<!-- screen (\\d+)-(\\d+): ?(.*?) ?-->");
+  std::vector<Example> examples;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    Example example;
+    example.line = static_cast<int>(at) + 1;
+    std::smatch mark;
+    const std::string trimmed =
+        lines[at].substr(std::min(lines[at].find_first_not_of(' '), lines[at].size()));
+    if (std::regex_match(lines[at], mark, screenMark) && at + 1 < lines.size()) {
+      example.firstRow = std::stoi(mark[1]);
+      example.lastRow = std::stoi(mark[2]);
+      example.keys = mark[3];
+      example.rows = fencedBlock(lines, ++at);
+      examples.push_back(example);
+    } else if (trimmed == "```console") {
+      example.commands = commandsOf(fencedBlock(lines, at));
+      examples.push_back(example);
+    }
+  }
+  return examples;
+}
+
+std::vector<std::string> linesOfText(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class GuideExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(GuideExample, GivesWhatTheGuideShows) {
+  const Example& example = GetParam();
+  if (example.commands.empty()) {
+    ASSERT_TRUE(example.firstRow >= 1 && example.firstRow <= example.lastRow &&
+                example.lastRow <= 25);
+    ScenarioRun run;
+    run.keys = example.keys;
+    const ScenarioResult result = runScenario(run);
+    ASSERT_EQ(result.shownRows.size(), 25u);
+    std::vector<std::string> shown;
+    for (int row = example.firstRow; row <= example.lastRow; ++row) {
+      shown.push_back(withoutTrailingBlanks(result.shownRows[static_cast<std::size_t>(row - 1)]));
+    }
+    std::vector<std::string> written;
+    for (const std::string& row : example.rows) written.push_back(withoutTrailingBlanks(row));
+    EXPECT_EQ(shown, written);
+    return;
+  }
+  const ScratchDir folder;
+  for (const Command& command : example.commands) {
+    const CommandResult result = runShellCommand(folder.root(), command.line);
+    EXPECT_EQ(linesOfText(result.out), command.output) << "$ " << command.line << "\n"
+                                                       << result.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, GuideExample, ::testing::ValuesIn(guideExamples()),
+                         [](const auto& testInfo) {
+                           return "line_" + std::to_string(testInfo.param.line);
+                         });
+
+// "--keys" in the usage text, "\-\-keys" in the manual page's source.
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  const std::regex option("(^|[ \\[|])(--?[a-z][a-z-]*)");
+  const std::string usage = usageText();
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[2]);
+  }
+  return names;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Guide, TheGuideAndTheManualPageNameEveryOption) {
+  const std::string guide = fileText(FORMULON_SOURCE_DIR "/README.md");
+  const std::string manual =
+      std::regex_replace(fileText(FORMULON_SOURCE_DIR "/man/formulon.1"), std::regex("\\\\-"), "-");
+  const std::vector<std::string> names = optionNames();
+  ASSERT_GE(names.size(), 10u);
+  for (const std::string& name : names) {
+    EXPECT_NE(guide.find("`" + name), std::string::npos) << name;
+    EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace formulon::testing
