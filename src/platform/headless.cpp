@@ -55,8 +55,9 @@ bool HeadlessKeyboard::takeWaitingKey(Key key) {
   return true;
 }
 
+// Pasted keys are never typed ahead: they stay.
 void HeadlessKeyboard::discardKeys() {
-  available_.clear();
+  std::erase_if(available_, [](Key key) { return !key.pasted; });
   takeNowKeys();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
@@ -11,8 +12,8 @@ namespace formulon::platform {
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
-constexpr std::string_view PasteEndMarker = "[201~";  // after the Esc
-constexpr int KeyReleased = 3;                        // kitty's event type of a released key
+constexpr std::string_view PasteEndMarker = BracketedPasteEnd.substr(1);  // after the Esc
+constexpr int KeyReleased = 3;  // kitty's event type of a released key
 
 void emit(std::vector<DecodedInput>& out, Key key) {
   out.push_back(DecodedInput{DecodedInput::Kind::Key, key});
@@ -155,8 +156,7 @@ void KeyDecoder::timeout(std::vector<DecodedInput>& out) {
       if (!utf8Drop_) emitBeep(out);
       break;
     case State::PasteEnd:
-      for (int i = 0; i < pasteMatched_; ++i)
-        typed(static_cast<std::uint8_t>(PasteEndMarker[static_cast<std::size_t>(i)]), out);
+      pasteMarkerStart(out);
       break;
   }
   state_ = State::Ground;
@@ -168,14 +168,20 @@ void KeyDecoder::endPaste(std::vector<DecodedInput>& out) {
   paste_ = false;
 }
 
-void KeyDecoder::typed(std::uint8_t byte, std::vector<DecodedInput>& out) {
-  if (paste_ && (byte < 0x20 || byte == 0x7F)) return;
-  emit(out, Key::plain(byte));
+Key KeyDecoder::textKey(std::uint8_t byte) const {
+  return paste_ ? Key::pastedText(byte) : Key::plain(byte);
+}
+
+// The start of the end marker held back was pasted text after all.
+void KeyDecoder::pasteMarkerStart(std::vector<DecodedInput>& out) {
+  for (int i = 0; i < pasteMatched_; ++i)
+    emit(out, textKey(static_cast<std::uint8_t>(PasteEndMarker[static_cast<std::size_t>(i)])));
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  const bool afterCarriageReturn = std::exchange(afterCarriageReturn_, false);
   if (byte >= 0x20 && byte < 0x7F) {
-    emit(out, Key::plain(byte));
+    emit(out, textKey(byte));
     return;
   }
   if (byte >= 0x80) {
@@ -183,11 +189,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<DecodedInput>& out) {
     return;
   }
   if (paste_) {
-    if (byte == Esc) {
-      state_ = State::PasteEnd;
-      pasteMatched_ = 0;
-    }
-    return;  // control characters in a paste are dropped
+    pastedControl(byte, afterCarriageReturn, out);
+    return;
   }
   switch (byte) {
     case Esc:
@@ -206,6 +209,31 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<DecodedInput>& out) {
       break;  // Ctrl+J
     default:
       emit(out, Key::plain(byte));
+      break;
+  }
+}
+
+// Inside a paste a line break (CR, LF, or an LF right after a CR with it) is a line break of the
+// text and a tab a blank; every other control character is dropped, so nothing pasted is taken
+// as a command.
+void KeyDecoder::pastedControl(std::uint8_t byte, bool afterCarriageReturn,
+                               std::vector<DecodedInput>& out) {
+  switch (byte) {
+    case Esc:
+      state_ = State::PasteEnd;
+      pasteMatched_ = 0;
+      break;
+    case '\r':
+      afterCarriageReturn_ = true;
+      emit(out, Key::pastedLineBreak());
+      break;
+    case '\n':
+      if (!afterCarriageReturn) emit(out, Key::pastedLineBreak());
+      break;
+    case '\t':
+      emit(out, Key::pastedText(' '));
+      break;
+    default:
       break;
   }
 }
@@ -245,7 +273,7 @@ void KeyDecoder::utf8(std::uint8_t byte, std::vector<DecodedInput>& out) {
     emitBeep(out);
     return;
   }
-  emit(out, Key::plain(*mapped));
+  emit(out, textKey(*mapped));
 }
 
 void KeyDecoder::escape(std::uint8_t byte, std::vector<DecodedInput>& out) {
@@ -367,6 +395,7 @@ void KeyDecoder::finishSequence(std::uint8_t final, std::vector<DecodedInput>& o
         codePointKey(static_cast<char32_t>(parameter(2, 0)), parameter(1, 1), out);
       } else if (code == 200) {
         paste_ = true;
+        afterCarriageReturn_ = false;
       } else if (code != 201) {
         tilde(code, parameter(1, 1), false, false, out);
       }
@@ -486,11 +515,9 @@ void KeyDecoder::pasteEnd(std::uint8_t byte, std::vector<DecodedInput>& out) {
     }
     return;
   }
-  // Not the end of the paste: the Esc was pasted text and is dropped, the rest is typed.
+  // Not the end of the paste: the Esc was pasted text and is dropped, the rest is pasted.
   state_ = State::Ground;
-  for (int i = 0; i < pasteMatched_; ++i) {
-    typed(static_cast<std::uint8_t>(PasteEndMarker[static_cast<std::size_t>(i)]), out);
-  }
+  pasteMarkerStart(out);
   ground(byte, out);
 }
 

@@ -18,6 +18,10 @@ struct DecodedInput {
   friend constexpr bool operator==(DecodedInput, DecodedInput) = default;
 };
 
+// The marks a terminal puts around pasted text in bracketed-paste mode.
+inline constexpr std::string_view BracketedPasteStart = "\x1b[200~";
+inline constexpr std::string_view BracketedPasteEnd = "\x1b[201~";
+
 // The sequences \e[23~ and \e[24~ are F11 and F12 on xterm-like terminals but Shift+F1 and
 // Shift+F2 on rxvt and the Linux console, which report Shift+F1..F10 as F11..F20.
 enum class TerminalFamily : std::uint8_t { Xterm, Rxvt };
@@ -34,7 +38,7 @@ class KeyDecoder {
   void timeout(std::vector<DecodedInput>& out);
   // The bytes so far may be the start of a longer sequence.
   bool waiting() const { return state_ != State::Ground; }
-  // Inside a bracketed paste, whose text arrives as typed characters without control characters.
+  // Inside a bracketed paste, whose text arrives as pasted keys (Key::pasted).
   bool inPaste() const { return paste_; }
   // Ends a paste whose end marker has not come within the paste timeout: the bytes after it are
   // keys again.
@@ -51,12 +55,14 @@ class KeyDecoder {
   void linuxFunction(std::uint8_t byte, std::vector<DecodedInput>& out);
   void utf8(std::uint8_t byte, std::vector<DecodedInput>& out);
   void pasteEnd(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void pastedControl(std::uint8_t byte, bool afterCarriageReturn, std::vector<DecodedInput>& out);
+  void pasteMarkerStart(std::vector<DecodedInput>& out);
+  Key textKey(std::uint8_t byte) const;
   void startUtf8(std::uint8_t lead, bool drop, std::vector<DecodedInput>& out);
   void startSequence(std::uint8_t introducer);
   void finishSequence(std::uint8_t final, std::vector<DecodedInput>& out);
   void tilde(int code, int modifier, bool rxvtShift, bool rxvtCtrl, std::vector<DecodedInput>& out);
   void codePointKey(char32_t codePoint, int modifier, std::vector<DecodedInput>& out);
-  void typed(std::uint8_t byte, std::vector<DecodedInput>& out);
   int parameter(int index, int fallback) const;
 
   TerminalFamily family_;
@@ -83,6 +89,8 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   // Characters of the end marker matched so far inside a paste.
   int pasteMatched_ = 0;
+  // The last pasted byte was a CR: an LF right after it is the same line break.
+  bool afterCarriageReturn_ = false;
 };
 
 }  // namespace formulon::platform

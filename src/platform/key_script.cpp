@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
 #include "platform/utf8.h"
 
@@ -16,6 +17,9 @@ struct NamedScriptKey {
   std::string_view name;  // lower case
   Key key;
 };
+
+// <paste> starts a paste whose text, line breaks included, runs up to this.
+constexpr std::string_view PasteEnd = "</paste>";
 
 // The names that are not built from a pattern (F-keys, Alt and Ctrl letters, <xHH>).
 constexpr std::array<NamedScriptKey, 22> ScriptKeyNames = {{
@@ -96,6 +100,21 @@ class ScriptReader {
     return nextCodePoint(script_, position_);
   }
 
+  // The text up to end (compared in lower case), which is passed over; nothing when the script
+  // ends first.
+  std::optional<std::string_view> textUntil(std::string_view end) {
+    const std::size_t start = position_;
+    const std::size_t found = lowerCase(script_.substr(start)).find(end);
+    if (found == std::string::npos) return std::nullopt;
+    for (; position_ < start + found; ++position_) {
+      const auto byte = static_cast<std::uint8_t>(script_[position_]);
+      if (!isUtf8Continuation(byte)) advanceColumn(byte);
+    }
+    position_ += end.size();
+    column_ += static_cast<int>(end.size());
+    return script_.substr(start, found);
+  }
+
   // Reads a name up to ">" on this line; nothing when the line or the script ends first.
   std::optional<std::string> name() {
     std::string text;
@@ -132,6 +151,21 @@ std::string messageAt(int line, int column, const std::string& what) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
 }
 
+// The keys of a paste, as the terminal's bracketed paste gives them to the key decoder; all of
+// them arrive at once.
+bool pastedKeys(std::string_view text, std::vector<ScriptKey>& keys) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> decoded;
+  decoder.feed(BracketedPasteStart, decoded);
+  decoder.feed(text, decoded);
+  decoder.feed(BracketedPasteEnd, decoded);
+  for (const DecodedInput& input : decoded) {
+    if (input.kind == DecodedInput::Kind::Beep) return false;
+    keys.push_back(ScriptKey{input.key, true});
+  }
+  return true;
+}
+
 std::string codePointName(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
@@ -165,6 +199,19 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
       std::string lower = lowerCase(*name);
       if (lower == "now") {
         now = true;
+        continue;
+      }
+      if (lower == "paste") {
+        std::optional<std::string_view> text = reader.textUntil(PasteEnd);
+        if (!text) {
+          error = messageAt(line, column, "<paste> without " + std::string(PasteEnd));
+          return false;
+        }
+        if (!pastedKeys(*text, parsed)) {
+          error = messageAt(line, column, "a pasted character has no code page 437 form");
+          return false;
+        }
+        now = false;
         continue;
       }
       key = keyOfName(lower);

@@ -13,9 +13,15 @@ class TextScreen;
 struct Key {
   std::uint8_t byte = 0;
   std::uint8_t scan = 0;
+  // From a bracketed paste: text that goes in as it stands, never a command, and never dropped
+  // as typed ahead. The one extended key of a paste is its line break, which splits the line as
+  // Alt+Z does.
+  bool pasted = false;
 
   static constexpr Key plain(std::uint8_t b) { return Key{b, 0}; }
   static constexpr Key extended(std::uint8_t s) { return Key{0, s}; }
+  static constexpr Key pastedText(std::uint8_t b) { return Key{b, 0, true}; }
+  static constexpr Key pastedLineBreak();
   constexpr bool isExtended() const { return byte == 0; }
   friend constexpr bool operator==(Key, Key) = default;
 };
@@ -38,6 +44,10 @@ inline constexpr std::uint8_t AltZ = 44, AltX = 45, AltC = 46, AltV = 47, AltB =
                               AltM = 50;
 inline constexpr std::uint8_t Alt1 = 120;  // Alt+1 .. Alt+0 are 120 .. 129
 }  // namespace scan
+
+constexpr Key Key::pastedLineBreak() {
+  return Key{0, scan::AltZ, true};
+}
 
 // Single-byte key codes the program names.
 namespace keycode {

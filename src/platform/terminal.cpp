@@ -547,12 +547,16 @@ bool TerminalPlatform::Impl::takeWaitingKey(Key key) {
 
 // Drops the keys typed while the program was busy after taking its last key. A terminal sends
 // keys in bursts, so keys that arrived with that key are kept: they were typed before the work.
+// Pasted keys are kept wherever they stand: a long paste arrives over many reads, and each of
+// its line breaks starts a new editing visit.
 void TerminalPlatform::Impl::discardKeys() {
   if (!started_ || ending_) return;
   service();
   if (!readInput()) endProgram(SIGHUP);
   typedBeforeTake_ = std::min(typedBeforeTake_, keys_.size());
-  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(typedBeforeTake_), keys_.end());
+  const auto typedAhead = keys_.begin() + static_cast<std::ptrdiff_t>(typedBeforeTake_);
+  keys_.erase(std::remove_if(typedAhead, keys_.end(), [](Key key) { return !key.pasted; }),
+              keys_.end());
 }
 
 // Blocks until the terminal sends something, a signal arrives or a lone Esc or an unended paste

@@ -64,6 +64,8 @@ struct Editor {
   int column() const { return state.cursorColumn; }
   void setColumn(long long column) { state.cursorColumn = saturatedField(column); }
   int length() const { return static_cast<int>(text.size()); }
+  // The Find prompt, a text of one line, is edited on the bottom row.
+  bool onPromptRow() const { return row == BottomRow; }
   void end(EditorExit how) {
     exit = how;
     done = true;
@@ -323,7 +325,26 @@ void endWithScanCode(Editor& editor, std::uint8_t scanCode) {
   editor.end(scanCode);
 }
 
+// A split would push the last line of a full sheet out of it.
+bool sheetFull(const App& app) {
+  return app.state.lastLine >= LastLineIndex && !app.sheet.line(LastLineIndex).empty();
+}
+
+// Pasted text goes in as it stands, without the name extension. A pasted line break splits the
+// line as Alt+Z does; the Find prompt has a single line, and a full sheet no room for one more,
+// so there it is dropped (with a beep when the sheet is full).
+void insertPasted(Editor& editor, platform::Key pressed) {
+  if (!pressed.isExtended()) {
+    const char character = static_cast<char>(pressed.byte);
+    return insertText(editor, std::string_view(&character, 1));
+  }
+  if (editor.onPromptRow()) return;
+  if (sheetFull(editor.app)) return editor.app.sound().beep();
+  endWithScanCode(editor, pressed.scan);
+}
+
 void handleKey(Editor& editor, platform::Key pressed) {
+  if (pressed.pasted) return insertPasted(editor, pressed);
   if (pressed.isExtended()) {
     const KeyAction action = actionOf(ExtendedKeys, pressed.scan);
     return action != nullptr ? action(editor, pressed.scan) : endWithScanCode(editor, pressed.scan);
@@ -342,7 +363,7 @@ void afterEditingKey(Editor& editor) {
   }
   if (state.scrollOffset > state.cursorColumn) state.scrollOffset = state.cursorColumn;
   if (state.scrollOffset < 1) state.scrollOffset = 1;
-  if (editor.row < BottomRow) drawStatusLine(editor.app);
+  if (!editor.onPromptRow()) drawStatusLine(editor.app);
 }
 
 void drawEditedText(Editor& editor) {

@@ -14,6 +14,10 @@ constexpr DecodedInput x(int code) {
   return {DecodedInput::Kind::Key, Key::extended(static_cast<std::uint8_t>(code))};
 }
 constexpr DecodedInput beep{DecodedInput::Kind::Beep, Key{}};
+constexpr DecodedInput pasted(int byte) {
+  return {DecodedInput::Kind::Key, Key::pastedText(static_cast<std::uint8_t>(byte))};
+}
+constexpr DecodedInput pastedBreak{DecodedInput::Kind::Key, Key::pastedLineBreak()};
 
 using Inputs = std::vector<DecodedInput>;
 
@@ -25,9 +29,12 @@ struct Case {
 std::string show(const Inputs& inputs) {
   std::ostringstream s;
   for (const DecodedInput& in : inputs) {
-    if (in.kind == DecodedInput::Kind::Beep)
+    if (in.kind == DecodedInput::Kind::Beep) {
       s << "beep ";
-    else if (in.key.isExtended())
+      continue;
+    }
+    if (in.key.pasted) s << "pasted:";
+    if (in.key.isExtended())
       s << "0;" << int(in.key.scan) << ' ';
     else
       s << int(in.key.byte) << ' ';
@@ -206,13 +213,24 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
       TerminalFamily::Xterm);
 }
 
-TEST(KeyDecoder, BracketedPasteIsTypedWithoutControlCharacters) {
+// Pasted text keeps its line breaks (CR, LF and CR LF are one each, also when a read ends
+// between CR and LF: the table is decoded byte by byte too), a tab is a blank, and no other
+// control character, nor any sequence, gets through as a key.
+TEST(KeyDecoder, BracketedPasteIsTextWithItsLineBreaks) {
   checkTable(
       {
-          {"\x1b[200~ab\r\ncd\x1b[201~e\r", {k('a'), k('b'), k('c'), k('d'), k('e'), k(13)}},
-          {"\x1b[200~x\x1b[Ay\x1b[201~", {k('x'), k('['), k('A'), k('y')}},
-          {"\x1b[200~£\x01\x7f\t\x1b\x1b[201~\x1b", {k(0x9C), k(27)}},
+          {"\x1b[200~ab\r\ncd\x1b[201~e\r",
+           {pasted('a'), pasted('b'), pastedBreak, pasted('c'), pasted('d'), k('e'), k(13)}},
+          {"\x1b[200~1\n2\n\x1b[201~", {pasted('1'), pastedBreak, pasted('2'), pastedBreak}},
+          {"\x1b[200~1\r\r2\r\x1b[201~",
+           {pasted('1'), pastedBreak, pastedBreak, pasted('2'), pastedBreak}},
+          {"\x1b[200~\n\r\r\n\n\x1b[201~", {pastedBreak, pastedBreak, pastedBreak, pastedBreak}},
+          {"\x1b[200~1\r\x1b[201~\n", {pasted('1'), pastedBreak, k(10)}},  // then Ctrl+J
+          {"\x1b[200~1\t2\x1b[201~\t", {pasted('1'), pasted(' '), pasted('2'), k(9)}},
+          {"\x1b[200~x\x1b[Ay\x1b[201~", {pasted('x'), pasted('['), pasted('A'), pasted('y')}},
+          {"\x1b[200~£\x01\x03\x08\x7f\x1b\x1b[201~\x1b", {pasted(0x9C), k(27)}},
           {"\x1b[200~☺€\x1b[201~", {beep, beep}},
+          {"\x1b[200~\x1b[201~", {}},
       },
       TerminalFamily::Xterm);
 }
@@ -228,7 +246,18 @@ TEST(KeyDecoder, PasteWithoutItsEndEndsAtItsTimeout) {
   EXPECT_FALSE(decoder.inPaste());
   EXPECT_FALSE(decoder.waiting());
   decoder.feed("\r\x1b[21~\x03", out);
-  EXPECT_EQ(show(out), show({k('a'), k('b'), k('['), k('2'), k(13), x(68), k(3)}));
+  EXPECT_EQ(show(out),
+            show({pasted('a'), pasted('b'), pasted('['), pasted('2'), k(13), x(68), k(3)}));
+}
+
+// A CR that ended a paste cut off by its timeout does not swallow an LF that starts the next.
+TEST(KeyDecoder, ALineBreakOfACutOffPasteEndsWithIt) {
+  KeyDecoder decoder;
+  Inputs out;
+  decoder.feed("\x1b[200~a\r", out);
+  decoder.endPaste(out);
+  decoder.feed("\x1b[200~\nb\x1b[201~", out);
+  EXPECT_EQ(show(out), show({pasted('a'), pastedBreak, pastedBreak, pasted('b')}));
 }
 
 TEST(KeyDecoder, UnknownAndCutOffSequencesAreDroppedWhole) {

@@ -93,6 +93,21 @@ TEST(KeyScript, NowMarksOnlyTheNextKey) {
   EXPECT_FALSE(keys[3].now);
 }
 
+// Between <paste> and </paste> the text, line breaks and angle brackets included, arrives as a
+// terminal's bracketed paste does, all at once.
+TEST(KeyScript, APasteArrivesAsPastedKeysAllAtOnce) {
+  std::vector<ScriptKey> keys = parsed("a<paste>1\r\n<Enter>\t\x01</PASTE>b");
+  const std::vector<Key> expected = {
+      Key::plain('a'),      Key::pastedText('1'), Key::pastedLineBreak(), Key::pastedText('<'),
+      Key::pastedText('E'), Key::pastedText('n'), Key::pastedText('t'),   Key::pastedText('e'),
+      Key::pastedText('r'), Key::pastedText('>'), Key::pastedText(' '),   Key::plain('b')};
+  ASSERT_EQ(keys.size(), expected.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key, expected[i]) << i;
+    EXPECT_EQ(keys[i].now, keys[i].key.pasted) << i;
+  }
+}
+
 TEST(KeyScript, ErrorsNameLineAndColumnAndRunNothing) {
   struct Case {
     std::string_view script;
@@ -115,6 +130,9 @@ TEST(KeyScript, ErrorsNameLineAndColumnAndRunNothing) {
       {"ab\x80", "line 1, column 3: invalid UTF-8"},        // a stray continuation byte
       {"\xED\xA0\x80", "line 1, column 1: invalid UTF-8"},  // a surrogate
       {"x€", "line 1, column 2: the character U+20AC has no code page 437 form (write <xHH>)"},
+      {"ab<paste>12", "line 1, column 3: <paste> without </paste>"},
+      {"\n<paste>x€</paste>", "line 2, column 1: a pasted character has no code page 437 form"},
+      {"<paste>ä\nb£</paste><Foo>", "line 2, column 11: unknown key name <Foo>"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptKey> keys{ScriptKey{Key::plain('k'), false}};
@@ -134,6 +152,15 @@ TEST(KeyScript, HeadlessKeyboardHandsKeysOverAtWaitsAndNowKeysAtOnce) {
   EXPECT_EQ(keyboard.peekKey(), Key::plain('b'));  // a polling calculation sees b
   EXPECT_EQ(keyboard.readKey(), Key::plain('b'));
   EXPECT_THROW(keyboard.waitKey(), InputEnded);
+}
+
+// As an editing visit starts, keys typed ahead are dropped, but never pasted ones.
+TEST(KeyScript, HeadlessKeyboardKeepsPastedKeysWhenItDiscards) {
+  HeadlessKeyboard keyboard(parsed("<now>x<paste>ab</paste>"));
+  keyboard.discardKeys();
+  EXPECT_EQ(keyboard.readKey(), Key::pastedText('a'));
+  EXPECT_EQ(keyboard.readKey(), Key::pastedText('b'));
+  EXPECT_FALSE(keyboard.keyWaiting());
 }
 
 }  // namespace

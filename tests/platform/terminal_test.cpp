@@ -235,6 +235,20 @@ TEST_F(TerminalTest, KeysSentWithTheTakenKeyOutliveTheDiscardOfKeysTypedDuringTh
   expectRestored();
 }
 
+// A paste is never typed ahead: sent during the work, it outlives the discard, and the key typed
+// after it does not.
+TEST_F(TerminalTest, APasteSentDuringTheWorkOutlivesTheDiscard) {
+  expectRawWhileRunning();
+  send("d");
+  ASSERT_TRUE(readUntil("later")) << testing::PrintToString(output_);
+  send("\x1b[200~y\r\x1b[201~z");
+  ASSERT_TRUE(readUntil("DONE!"));
+  send("q");
+  waitForChild();
+  EXPECT_EQ(contentOf(notes_), "121 0;44 ");
+  expectRestored();
+}
+
 TEST_F(TerminalTest, AWindowTooSmallShowsANoticeUntilItGrows) {
   expectRawWhileRunning();
   winsize small{};

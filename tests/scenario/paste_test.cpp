@@ -1,0 +1,52 @@
+// Whole-program runs of pastes too large for a scenario file: a block of many lines, and a
+// block pasted into a sheet that has no line to spare.
+#include <gtest/gtest.h>
+
+#include "scenario_runner.h"
+#include "settings_text.h"
+
+namespace formulon::testing {
+namespace {
+
+std::vector<std::string> numberedLines(int first, int last) {
+  std::vector<std::string> lines;
+  for (int i = first; i <= last; ++i) lines.push_back(std::to_string(i));
+  return lines;
+}
+
+std::string pasteOf(const std::vector<std::string>& lines, std::string_view lineBreak) {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(lineBreak);
+  return "<paste>" + text + "</paste>";
+}
+
+// Each pasted line break starts a new editing visit, which drops keys typed ahead: none of the
+// paste may be lost among them.
+TEST(Paste, ABlockOfManyLinesBecomesAsManySheetLines) {
+  const std::vector<std::string> block = numberedLines(1, 700);
+  const ScenarioResult result =
+      runScenario({{}, "ab<Left>" + pasteOf(block, "\r\n") + "<F10>", {}});
+  std::vector<std::string> expected = block;
+  expected.front() = "a" + expected.front();
+  expected.push_back("b");
+  expected.insert(expected.begin(), settingsWith("B=700 C=684"));  // the cursor on "b"
+  ASSERT_TRUE(result.saved);
+  EXPECT_TRUE(*result.saved == workFileOf(expected)) << result.saved->substr(0, 200);
+}
+
+// On a full sheet a split would push the last line out: the paste's line breaks are refused
+// with a beep and its text stays on the current line.
+TEST(Paste, LineBreaksOnAFullSheetAreRefused) {
+  std::vector<std::string> records = numberedLines(0, 2000);
+  records.insert(records.begin(), defaultSettings(0, 0));
+  const ScenarioResult result =
+      runScenario({workFileOf(records), pasteOf({"x", "y"}, "\n") + "<F10>", {}});
+  records[0] = defaultSettings(0, 2);
+  records[1] = "xy0";
+  EXPECT_EQ(result.sounds, (std::vector<std::string>{"beep", "beep"}));
+  ASSERT_TRUE(result.saved);
+  EXPECT_TRUE(*result.saved == workFileOf(records)) << result.saved->substr(0, 200);
+}
+
+}  // namespace
+}  // namespace formulon::testing
