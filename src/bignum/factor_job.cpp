@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +187,12 @@ FactorJob::State FactorJob::poll() {
   }
   finish();
   return state_;
+}
+
+void FactorJob::waitFor(std::chrono::milliseconds time) {
+  if (state_ != State::Running) return;
+  pollfd output{output_, POLLIN, 0};
+  ::poll(&output, 1, static_cast<int>(time.count()));
 }
 
 // The process has closed its output: it has ended or is ending.

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 #include "bignum/factorization.h"
@@ -24,6 +25,8 @@ class FactorJob {
   enum class State { Running, Done, Failed };
   // Takes what the process has written so far; never blocks.
   State poll();
+  // Waits until the process writes or ends, or the time is up (or a signal arrives).
+  void waitFor(std::chrono::milliseconds time);
   // The factors, once poll() says Done.
   const Factorization& result() const { return result_; }
 

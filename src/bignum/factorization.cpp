@@ -15,6 +15,9 @@ namespace {
 constexpr flint_bitcnt_t SieveBits = 300;
 // fmpz_factor_smooth's own curves look for factors of up to this many bits.
 constexpr slong SmoothBits = 100;
+// Below this size curves aimed at factors of half the size split a number sooner than the sieve,
+// which takes some 30 ms whatever the size.
+constexpr flint_bitcnt_t CurvesFirstBits = 88;
 // Beyond that, rounds of curves with a growing first-stage bound B1 (B2 = 100 B1). The second
 // stage's prime table takes about 50 B1 bytes, so B1 stops growing at the cap.
 constexpr mp_limb_t EcmCurves = 100;
@@ -80,15 +83,19 @@ void splitByCurves(Factorization& out, const fmpz* n, std::uint64_t exponent, Ra
   }
 }
 
-// Appends the prime factors of n >= 1, each exponent multiplied by exponent; a prime may appear
-// more than once.
-void factorInto(Factorization& out, const fmpz* n, std::uint64_t exponent, RandomState& random) {
+// Appends the factors when the smooth search (trial division, then curves aimed at factors of up
+// to bits bits) splits n completely.
+bool appendIfSmooth(Factorization& out, const fmpz* n, slong bits, std::uint64_t exponent) {
   FactorTable table;
-  if (fmpz_bits(n) <= SieveBits) {
-    fmpz_factor(table.get(), n);
-    appendTable(out, table, table.size(), exponent);
-    return;
-  }
+  if (fmpz_factor_smooth(table.get(), n, bits, 1) == 0) return false;
+  appendTable(out, table, table.size(), exponent);
+  return true;
+}
+
+// Beyond the sieve's range: the smooth search first, then the sieve or more curves for the
+// cofactor it leaves.
+void factorLarge(Factorization& out, const fmpz* n, std::uint64_t exponent, RandomState& random) {
+  FactorTable table;
   if (fmpz_factor_smooth(table.get(), n, SmoothBits, 1) != 0) {
     appendTable(out, table, table.size(), exponent);
     return;
@@ -104,6 +111,21 @@ void factorInto(Factorization& out, const fmpz* n, std::uint64_t exponent, Rando
   } else {
     splitByCurves(out, cofactor.get(), cofactorExponent, random);
   }
+}
+
+// Appends the prime factors of n >= 1, each exponent multiplied by exponent; a prime may appear
+// more than once.
+void factorInto(Factorization& out, const fmpz* n, std::uint64_t exponent, RandomState& random) {
+  const flint_bitcnt_t bits = fmpz_bits(n);
+  const slong halfBits = static_cast<slong>(bits / 2 + 2);
+  if (bits <= CurvesFirstBits && appendIfSmooth(out, n, halfBits, exponent)) return;
+  if (bits > SieveBits) {
+    factorLarge(out, n, exponent, random);
+    return;
+  }
+  FactorTable table;
+  fmpz_factor(table.get(), n);
+  appendTable(out, table, table.size(), exponent);
 }
 
 // Sorts by prime and merges repeated primes.

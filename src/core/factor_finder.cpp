@@ -31,6 +31,9 @@ constexpr std::string_view Counting = ".. Counting, press ESC to exit.";
 constexpr std::uint64_t TrialDivisionAlone = 10;
 // The progress line is drawn at most this often; the terminal shows about 30 frames a second.
 constexpr std::chrono::milliseconds ProgressFrame{20};
+// While a process factorises, the trial division takes this slice of each frame and leaves the
+// rest of it to that process.
+constexpr std::chrono::milliseconds FrontierSlice{2};
 
 bool contains(std::string_view text, char c) {
   return text.find(c) != std::string_view::npos;
@@ -128,6 +131,7 @@ struct Search {
   std::optional<bignum::FactorJob> job;
   std::chrono::steady_clock::time_point lastFrame{};
   bool drawn = false;
+  std::chrono::steady_clock::time_point sliceStart{};
 };
 
 // While counting in floating point the candidate's text is written by numberText, with its
@@ -211,7 +215,16 @@ std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std
   return std::nullopt;
 }
 
+// Gives the factorising process the rest of the frame once the trial division has had its slice.
+void yieldToFactorisation(Search& search) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!search.job || now - search.sliceStart < FrontierSlice) return;
+  search.job->waitFor(ProgressFrame - FrontierSlice);
+  search.sliceStart = std::chrono::steady_clock::now();
+}
+
 Text wheelSearch(App& app, Search& search) {
+  search.sliceStart = std::chrono::steady_clock::now();
   for (std::uint64_t block = 1;; ++block) {
     if (std::optional<bignum::FlintInteger> divisor =
             bignum::divideBlock(search.dividend, search.wheel, block)) {
@@ -220,6 +233,7 @@ Text wheelSearch(App& app, Search& search) {
     if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
     if (block == TrialDivisionAlone) search.job.emplace(search.partPrimeTo30);
     if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
+    yieldToFactorisation(search);
   }
 }
 
