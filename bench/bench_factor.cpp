@@ -2,7 +2,7 @@
 // line drawn and F1 polled) on balanced products of two primes of 19 to 60 digits; and its trial
 // division alone against a plain loop doing one 64-bit remainder per candidate of the same 2-3-5
 // wheel, on 1000000016000000063 = 1000000007 * 1000000009.
-// With --semiprimes it lists "digits product" for compare_factor.sh and ends.
+// With --semiprimes it lists "digits product" lines for compare_factor.sh and ends.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bignum/trial_division.h"
 #include "core/big_hooks.h"
@@ -22,17 +24,33 @@
 
 namespace {
 
-// The two primes are the next primes after the first digits of pi and after those of the square
-// root of 11, so that their product has exactly the digits named.
+// Balanced products of two primes: the next primes after windows of the digits of pi and of the
+// square root of 11 (from the same offset, 7 digits apart for each further product), taken where
+// the product has exactly the digits named. Rho's time varies much from one number to the next,
+// so the sizes where it is the right tool have eight products each.
 struct Semiprime {
   int digits;
   const char* product;
   const char* larger;
   const char* smaller;
 };
-constexpr std::array<Semiprime, 7> Semiprimes = {{
+constexpr Semiprime Semiprimes[] = {
     {19, "1041948447654578551", "3141592661", "331662491"},
+    {19, "5165682590566509521", "6535897957", "790355453"},
+    {19, "9309778294563059671", "9323846291", "998491181"},
+    {19, "1303911438801527117", "2643383357", "493273681"},
+    {19, "1874588817462515893", "2795028857", "670686749"},
+    {19, "7066423374290241853", "8419716983", "839270891"},
+    {19, "8032320281886528413", "9399375151", "854558963"},
+    {19, "4397909796877318747", "7494459251", "586821497"},
     {25, "1041948407661717162212651", "3141592653601", "331662479051"},
+    {25, "5165682223936289907445471", "6535897932391", "790355399881"},
+    {25, "9309777972945114336937379", "9323846264339", "998491149361"},
+    {25, "1303911363942885919472747", "2643383279531", "493273667137"},
+    {25, "1874588625536734628171647", "2795028841973", "670686683939"},
+    {25, "7066423291601140138268153", "8419716939943", "839270885471"},
+    {25, "8032319983986395115060583", "9399375105853", "854558935411"},
+    {25, "4397909516744954244113603", "7494459230801", "586821461203"},
     {31, "1041948407609463176211963429523", "3141592653589861", "331662479035543"},
     {35, "10419484076094323909923690745556451", "314159265358979347", "33166247903554033"},
     {40, "1041948407609431231916602376713461153787", "33166247903553998503",
@@ -41,7 +59,7 @@ constexpr std::array<Semiprime, 7> Semiprimes = {{
      "3141592653589793238462773"},
     {60, "104194840760943123007259782102828669340717999568081361003111",
      "331662479035539984911493273791", "314159265358979323846264338521"},
-}};
+};
 
 // A sheet as the program has it: hooks wired, the screen built, the command on line 1.
 struct Sheet {
@@ -66,12 +84,17 @@ void check(const formulon::Text& answer, const formulon::Text& expected) {
   std::abort();
 }
 
-void factorSemiprime(benchmark::State& state, const Semiprime& semiprime) {
+void factorSemiprimes(benchmark::State& state, int digits) {
   Sheet sheet;
-  const formulon::Text command = "f" + formulon::Text(semiprime.product);
-  const formulon::Text answer =
-      "f" + formulon::Text(semiprime.larger) + "*" + semiprime.smaller + "*1";
-  for (auto _ : state) check(sheet.factor(command), answer);
+  std::vector<std::pair<formulon::Text, formulon::Text>> commands;
+  for (const Semiprime& semiprime : Semiprimes) {
+    if (semiprime.digits != digits) continue;
+    commands.emplace_back("f" + formulon::Text(semiprime.product),
+                          "f" + formulon::Text(semiprime.larger) + "*" + semiprime.smaller + "*1");
+  }
+  for (auto _ : state) {
+    for (const auto& [command, answer] : commands) check(sheet.factor(command), answer);
+  }
 }
 
 constexpr std::uint64_t Product = 1000000016000000063ULL;
@@ -129,14 +152,17 @@ BENCHMARK(plainWheelLoop)
     ->Iterations(1)
     ->Repetitions(3);
 
+// One benchmark per size: an iteration factors every product of that size.
 void registerSemiprimes() {
   for (const Semiprime& semiprime : Semiprimes) {
+    if (&semiprime != Semiprimes && semiprime.digits == (&semiprime - 1)->digits) continue;
+    const int digits = semiprime.digits;
     auto* benchmark = benchmark::RegisterBenchmark(
-        ("semiprime/" + std::to_string(semiprime.digits)).c_str(),
-        [&semiprime](benchmark::State& state) { factorSemiprime(state, semiprime); });
+        ("semiprime/" + std::to_string(digits)).c_str(),
+        [digits](benchmark::State& state) { factorSemiprimes(state, digits); });
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
     // The large ones take seconds each: one command a repetition.
-    if (semiprime.digits >= 35) benchmark->Iterations(1);
+    if (digits >= 35) benchmark->Iterations(1);
   }
 }
 

@@ -116,6 +116,8 @@ bool writeAll(int fd, std::string_view bytes) {
   if (::getppid() != parent) removeFolderAndEnd(SIGTERM);
   silenceStandardStreams();
   const bool written = writeAll(output, factorsText(factorize(n)));
+  // Closed before the exit, so that the program sees the end of the output with the output.
+  ::close(output);
   ::_exit(written ? 0 : 1);
 }
 
