@@ -52,7 +52,7 @@ startup=0
 [ "$have_factor" = 1 ] && startup=$(factor_ms 1)
 echo "milliseconds per number, the mean over the products of each size; factor's start-up" \
   "($startup ms) taken off"
-printf "%-7s %9s %14s %16s %10s  %s\n" digits products "finder ms" "factor ms" "factor/finder" goal
+printf "%-7s %9s %14s %16s %14s  %s\n" digits products "finder ms" "factor ms" "factor/finder" goal
 "$bench" --semiprimes | cut -d' ' -f1 | uniq | while read -r digits; do
   mapfile -t numbers < <("$bench" --semiprimes | awk -v d="$digits" '$1 == d { print $2 }')
   count=${#numbers[@]}
@@ -69,7 +69,7 @@ printf "%-7s %9s %14s %16s %10s  %s\n" digits products "finder ms" "factor ms" "
     else { goal = "faster than factor"; ok = (p == "cap" || p == "n/a" || f < p) }
     if (d == 40) { goal = goal ", under 200 ms"; ok = ok && f < 200 }
     if (d == 60) { goal = goal ", under 10 s"; ok = ok && f < 10000 }
-    printf "%-7d %9d %14.3f %16s %10s  %s: %s\n", d, k, f, shown, ratio, goal, ok ? "met" : "MISSED"
+    printf "%-7d %9d %14.3f %16s %14s  %s: %s\n", d, k, f, shown, ratio, goal, ok ? "met" : "MISSED"
   }'
 done
 

@@ -22,7 +22,7 @@ constexpr flint_bitcnt_t CurvesFirstBits = 88;
 // stage's prime table takes about 50 B1 bytes, so B1 stops growing at the cap.
 constexpr mp_limb_t EcmCurves = 100;
 constexpr mp_limb_t EcmFirstB1 = 470000;
-constexpr mp_limb_t EcmMaxB1 = 2000000;
+constexpr mp_limb_t EcmMaxB1 = 1000000;
 // The divisor search gives up after visiting this many partial products.
 constexpr std::size_t DivisorSearchBudget = 200000;
 
