@@ -1,17 +1,16 @@
 #include "core/factor_finder.h"
 
-#include <gmp.h>
-
-#include <array>
 #include <cassert>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "bignum/digits.h"
 #include "bignum/engine.h"
+#include "bignum/factor_job.h"
+#include "bignum/flint_integer.h"
+#include "bignum/trial_division.h"
 #include "eval/number_text.h"
 #include "screen/sheet_view.h"
 
@@ -27,87 +26,14 @@ constexpr std::string_view NoFactorsOver = " 'No factors over ";
 constexpr std::string_view LastValueTested = " 'Last value tested";
 constexpr std::string_view Counting = ".. Counting, press ESC to exit.";
 
-// Candidates between two progress points, the skipped multiples of 5 included: 100 turns of
-// the wheel, which advance the candidate by 3000.
-constexpr int ProgressInterval = 1000;
-constexpr int WheelTurn = 30;
-constexpr std::uint64_t BlockSpan = ProgressInterval / 10 * WheelTurn;
-// Beyond this the candidates are counted as decimal text instead of 64-bit floats.
-constexpr std::uint64_t FloatCountingLimit = 999999999997777;
+// The progress points the trial division runs alone before the factorisation starts: it finds
+// every factor below about 30000 sooner than a factorisation could.
+constexpr std::uint64_t TrialDivisionAlone = 10;
 // The progress line is drawn at most this often; the terminal shows about 30 frames a second.
 constexpr std::chrono::milliseconds ProgressFrame{20};
-
-// Wheel positions 1..10 stand for the residues 7, 11, 13, 17, 19, 23, 25, 29, 1, 5 modulo 30;
-// 7 and 10 are the multiples of 5, counted but not divided. The step after position w is 4 at
-// the positions of residue 1 modulo 6 (odd w) and 2 at those of residue 5 (even w).
-constexpr std::array<int, 11> WheelStep = {0, 4, 2, 4, 2, 4, 2, 4, 2, 4, 2};
-constexpr bool isSkipped(int w) {
-  return w == 7 || w == 10;
-}
-constexpr int nextPosition(int w) {
-  return w == 10 ? 1 : w + 1;
-}
-constexpr int previousPosition(int w) {
-  return w == 1 ? 10 : w - 1;
-}
-
-// Alignment of the start divisor to the 6k+-1 wheel, by its remainder modulo 6: what to add and
-// whether the candidate is then of residue 1 (up) or 5 (down) modulo 6.
-struct Alignment {
-  int add;
-  bool up;
-};
-constexpr std::array<Alignment, 6> Alignments = {{
-    {1, true},   // 0
-    {4, false},  // 1
-    {3, false},  // 2
-    {2, false},  // 3
-    {1, false},  // 4
-    {2, true},   // 5
-}};
-// Wheel position by the candidate's remainder modulo 5.
-constexpr std::array<int, 5> PositionUp = {7, 9, 1, 3, 5};
-constexpr std::array<int, 5> PositionDown = {10, 2, 4, 6, 8};
-
-// A GMP integer that frees itself.
-class BigInteger {
- public:
-  BigInteger() { mpz_init(value_); }
-  explicit BigInteger(std::string_view digits) {
-    mpz_init(value_);
-    assign(digits);
-  }
-  ~BigInteger() { mpz_clear(value_); }
-  BigInteger(const BigInteger&) = delete;
-  BigInteger& operator=(const BigInteger&) = delete;
-
-  mpz_ptr get() { return value_; }
-  mpz_srcptr get() const { return value_; }
-
-  // digits holds only "0"-"9"; the empty text is zero.
-  void assign(std::string_view digits) {
-    const std::string copy(digits);
-    if (copy.empty() || mpz_set_str(value_, copy.c_str(), 10) != 0) mpz_set_ui(value_, 0);
-  }
-  Text text() const {
-    Text out(mpz_sizeinbase(value_, 10) + 2, '\0');
-    mpz_get_str(out.data(), 10, value_);
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
-  }
-  bool fitsBits(std::size_t bits) const { return mpz_sizeinbase(value_, 2) <= bits; }
-  std::uint64_t low64() const { return mpz_getlimbn(value_, 0); }
-  unsigned __int128 low128() const {
-    const unsigned __int128 high = mpz_size(value_) > 1 ? mpz_getlimbn(value_, 1) : 0;
-    return high << 64 | mpz_getlimbn(value_, 0);
-  }
-
- private:
-  mpz_t value_;
-};
-
-static_assert(GMP_NUMB_BITS == 64, "the machine-integer paths take single 64-bit limbs");
-static_assert(sizeof(unsigned long) == 8, "mpz_divisible_ui_p takes a 64-bit divisor");
+// While a process factorises, the trial division takes this slice of each frame and leaves the
+// rest of it to that process.
+constexpr std::chrono::milliseconds FrontierSlice{2};
 
 bool contains(std::string_view text, char c) {
   return text.find(c) != std::string_view::npos;
@@ -140,7 +66,11 @@ std::string_view magnitudeDigits(std::string_view n) {
   return !n.empty() && n[0] == '-' ? n.substr(1) : n;
 }
 
-// Inputs the search cannot give a meaningful answer for. A point in N is refused as described;
+bignum::FlintInteger magnitudeOf(std::string_view n) {
+  return bignum::FlintInteger(magnitudeDigits(n));
+}
+
+// Inputs the search cannot give a meaningful answer for. A point in N has an answer of its own;
 // the others would divide by fractions, miss factors on a misaligned wheel, or declare 0 a
 // multiple of every divisor in an endless chain, so they get an answer line of their own.
 std::optional<Text> refusal(const Command& command) {
@@ -176,144 +106,72 @@ Text integerSquareRoot(App& app, const Text& n) {
   return root;
 }
 
-// The bound test compares S with the candidate's digits as digit strings. Turned into a number:
-// a candidate x lies beyond S exactly when x > threshold. Compared as a digit string, the root of
-// a negative N ("i*" and digits) is above every candidate of at most its own length.
-void setBoundThreshold(BigInteger& threshold, const Text& s) {
-  if (s.rfind("i*", 0) == 0) {
-    assert(s.find_first_not_of("0123456789", 2) == Text::npos);
-    mpz_ui_pow_ui(threshold.get(), 10, s.size());
-    mpz_sub_ui(threshold.get(), threshold.get(), 1);
-    return;
-  }
-  assert(s.find_first_not_of("0123456789") == Text::npos);
-  threshold.assign(s);
-}
-
-// |N| in the narrowest form that holds it, for the divisibility tests of the hot loop.
-class Dividend {
- public:
-  explicit Dividend(std::string_view digits) : big_(digits) {
-    if (big_.fitsBits(64)) {
-      kind_ = Kind::Word;
-    } else if (big_.fitsBits(128)) {
-      kind_ = Kind::DoubleWord;
-    }
-    word_ = big_.low64();
-    doubleWord_ = big_.low128();
-  }
-
-  bool dividedBy(const BigInteger& p) const { return mpz_divisible_p(big_.get(), p.get()) != 0; }
-
-  template <class Visit>
-  auto visit(Visit visit) const {
-    switch (kind_) {
-      case Kind::Word:
-        return visit([n = word_](std::uint64_t p) { return n % p == 0; });
-      case Kind::DoubleWord:
-        return visit([n = doubleWord_](std::uint64_t p) { return n % p == 0; });
-      case Kind::Big:
-        break;
-    }
-    return visit([n = big_.get()](std::uint64_t p) { return mpz_divisible_ui_p(n, p) != 0; });
-  }
-
- private:
-  enum class Kind { Word, DoubleWord, Big };
-  BigInteger big_;
-  Kind kind_ = Kind::Big;
-  std::uint64_t word_ = 0;
-  unsigned __int128 doubleWord_ = 0;
-};
-
-// The offsets from a turn's first candidate (at position w) of the eight candidates that are
-// divided.
-std::array<std::uint64_t, 8> turnOffsets(int w) {
-  std::array<std::uint64_t, 8> offsets{};
-  std::size_t count = 0;
-  std::uint64_t offset = 0;
-  for (int k = 0; k < 10; ++k, w = nextPosition(w)) {
-    if (!isSkipped(w)) offsets[count++] = offset;
-    offset += static_cast<std::uint64_t>(WheelStep[static_cast<std::size_t>(w)]);
-  }
-  return offsets;
-}
-
-// The candidates from first up to the next progress point, in order; the first that divides N.
-template <class Divides>
-std::optional<std::uint64_t> scanBlock(std::uint64_t first, int w, Divides divides) {
-  const std::array<std::uint64_t, 8> offsets = turnOffsets(w);
-  for (std::uint64_t base = first; base < first + BlockSpan; base += WheelTurn) {
-    for (std::uint64_t offset : offsets) {
-      if (divides(base + offset)) return base + offset;
-    }
-  }
-  return std::nullopt;
-}
-
-// The same for candidates beyond 64 bits.
-bool scanBigBlock(const Dividend& n, const BigInteger& first, int w, BigInteger& found) {
-  const std::array<std::uint64_t, 8> offsets = turnOffsets(w);
-  for (std::uint64_t turn = 0; turn < BlockSpan; turn += WheelTurn) {
-    for (std::uint64_t offset : offsets) {
-      mpz_add_ui(found.get(), first.get(), turn + offset);
-      if (n.dividedBy(found)) return true;
-    }
-  }
-  return false;
-}
-
-// The state of the trial division between progress points.
+// The search over the wheel, after the small primes. The trial division runs alone for the first
+// progress points, where most numbers end; then the factorisation of N tells where it would end,
+// while it goes on as the frontier that Escape reports and that answers if the factorisation
+// cannot.
 struct Search {
+  // root: S; afterSmallPrimes: the divisor tried last before the wheel.
+  Search(const Command& command, const Text& root, const Text& afterSmallPrimes)
+      : n(command.n),
+        c(command.c),
+        startB(command.b),
+        s(root),
+        wheel(bignum::FlintInteger(afterSmallPrimes), bignum::boundOfRoot(root)),
+        dividend(magnitudeOf(command.n)),
+        partPrimeTo30(bignum::partPrimeTo30(magnitudeOf(command.n))) {}
+
   Text n;
   Text c;
   Text startB;
   Text s;
-  BigInteger threshold;
-  BigInteger candidate;  // the next candidate to divide
-  int w = 1;
-  bool floatCounting = false;
+  bignum::Wheel wheel;
+  bignum::Dividend dividend;
+  bignum::FlintInteger partPrimeTo30;
+  std::optional<bignum::FactorJob> job;
   std::chrono::steady_clock::time_point lastFrame{};
   bool drawn = false;
+  std::chrono::steady_clock::time_point sliceStart{};
 };
-
-// Divides by the candidates up to the next progress point; the divisor found, as text.
-std::optional<Text> divideBlock(const Dividend& n, Search& search) {
-  BigInteger& candidate = search.candidate;
-  const bool machineWord =
-      candidate.fitsBits(64) &&
-      candidate.low64() <= std::numeric_limits<std::uint64_t>::max() - BlockSpan;
-  if (machineWord) {
-    const std::uint64_t first = candidate.low64();
-    const std::optional<std::uint64_t> hit =
-        n.visit([&](auto divides) { return scanBlock(first, search.w, divides); });
-    if (hit) return std::to_string(*hit);
-  } else {
-    BigInteger found;
-    if (scanBigBlock(n, candidate, search.w, found)) return found.text();
-  }
-  mpz_add_ui(candidate.get(), candidate.get(), BlockSpan);
-  return std::nullopt;
-}
 
 // While counting in floating point the candidate's text is written by numberText, with its
 // leading blank; counted as text, it is the plain digits.
-Text candidateText(bool asFloat, const BigInteger& value) {
-  if (asFloat) return eval::numberText(static_cast<double>(value.low64()));
-  return value.text();
+Text candidateText(const bignum::CountedCandidate& candidate) {
+  if (candidate.asFloat) return eval::numberText(static_cast<double>(candidate.value.word()));
+  return candidate.value.text();
+}
+
+Text escapeAnswer(const Search& search, const bignum::CountedCandidate& lastTested) {
+  return search.n + "*" + candidateText(lastTested) + Text(LastValueTested);
+}
+
+Text divisorAnswer(App& app, const Search& search, const bignum::FlintInteger& divisor) {
+  const Text p = divisor.text();
+  const std::optional<Text> quotient = exactQuotient(app, search.n, p);
+  assert(quotient.has_value());
+  const Text q = quotient.value_or(Text());
+  if (q == "1") app.sound().beep();  // N itself is prime
+  return foundAnswer(q, p, search.c);
+}
+
+Text boundAnswer(App& app, const Search& search) {
+  app.sound().tone(2400, 0.2);
+  return search.n + Text(NoFactorsOver) + search.startB;
 }
 
 // Drawing the sheet costs more than a thousand divisions, and the terminal shows only about 30
 // frames a second: the progress line is drawn at the first progress point and then at most once
-// a frame.
-void showProgress(App& app, Search& search, bool asFloat, const BigInteger& shown) {
+// a frame. The page then shows the progress, while the sheet keeps the answer Escape would give
+// here: a save during the search (an end signal) stores that answer, not the progress text.
+void showProgress(App& app, Search& search, const bignum::ProgressPoint& point) {
   const auto now = std::chrono::steady_clock::now();
   if (search.drawn && now - search.lastFrame < ProgressFrame) return;
   search.drawn = true;
   search.lastFrame = now;
-  app.sheet.line(app.state.currentLine) =
-      search.s + "> " + candidateText(asFloat, shown) + Text(Counting);
+  Text& line = app.sheet.line(app.state.currentLine);
+  line = search.s + "> " + candidateText(point.shown) + Text(Counting);
   screen::drawSheet(app);
+  line = escapeAnswer(search, point.lastTested);
 }
 
 // Serves F1 and F2 as the engine's number cleaning does, then reads a key without waiting.
@@ -323,57 +181,59 @@ bool escapePressed(App& app) {
   return key && *key == platform::Key::plain(platform::keycode::Escape);
 }
 
-// Every 1000 candidates: the progress line, the bound, the switch to text counting and Escape.
-// Returns the answer when the search ends here.
-std::optional<Text> progressPoint(App& app, Search& search) {
-  // Counting in floating point, the text still shows the candidate just divided; counted as
-  // text, it has already been advanced.
-  const bool asFloat = search.floatCounting;
-  BigInteger shown;
-  mpz_set(shown.get(), search.candidate.get());
-  if (asFloat) {
-    const int lastPosition = previousPosition(search.w);
-    mpz_sub_ui(shown.get(), shown.get(),
-               static_cast<unsigned long>(WheelStep[static_cast<std::size_t>(lastPosition)]));
+// Every 1000 candidates: the progress line, the bound and Escape. The answer when the search
+// ends here.
+std::optional<Text> progressPoint(App& app, Search& search, std::uint64_t block) {
+  const bignum::ProgressPoint point = search.wheel.point(block);
+  showProgress(app, search, point);
+  if (point.pastBound) return boundAnswer(app, search);
+  if (escapePressed(app)) return escapeAnswer(search, point.lastTested);
+  return std::nullopt;
+}
+
+// Once the factorisation is known: the answer the trial division would reach after this block.
+std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std::uint64_t block) {
+  if (!search.job) return std::nullopt;
+  const bignum::FactorJob::State state = search.job->poll();
+  if (state == bignum::FactorJob::State::Running) return std::nullopt;
+  std::optional<bignum::DerivedEnd> end;
+  if (state == bignum::FactorJob::State::Done) {
+    end = bignum::derivedEnd(search.wheel, search.job->result());
   }
-  showProgress(app, search, asFloat, shown);
-  if (mpz_cmp(shown.get(), search.threshold.get()) > 0) {
-    app.sound().tone(2400, 0.2);
-    return search.n + Text(NoFactorsOver) + search.startB;
-  }
-  if (asFloat && mpz_cmp_ui(search.candidate.get(), FloatCountingLimit) > 0) {
-    // The text is made from the float once more, so counting goes on from the same candidate.
-    search.floatCounting = false;
-    mpz_set(shown.get(), search.candidate.get());
-  }
-  if (escapePressed(app)) {
-    return search.n + "*" + candidateText(asFloat, shown) + Text(LastValueTested);
+  search.job.reset();
+  if (!end) return std::nullopt;
+  switch (end->kind) {
+    case bignum::DerivedEnd::Kind::Divisor:
+      assert(end->divisor >= search.wheel.blockStart(block + 1));
+      return divisorAnswer(app, search, end->divisor);
+    case bignum::DerivedEnd::Kind::Bound:
+      assert(!search.wheel.point(block).pastBound);
+      return boundAnswer(app, search);
+    case bignum::DerivedEnd::Kind::Unknown:
+      break;
   }
   return std::nullopt;
 }
 
-// Steps 8 and 9: the smallest number above b prime to 6, and its wheel position.
-void alignToWheel(Search& search, const Text& b) {
-  search.candidate.assign(b);
-  const Alignment& alignment = Alignments[mpz_fdiv_ui(search.candidate.get(), 6)];
-  mpz_add_ui(search.candidate.get(), search.candidate.get(),
-             static_cast<unsigned long>(alignment.add));
-  const std::size_t mod5 = mpz_fdiv_ui(search.candidate.get(), 5);
-  search.w = alignment.up ? PositionUp[mod5] : PositionDown[mod5];
-  search.floatCounting = search.candidate.text().size() < 16;
+// Gives the factorising process the rest of the frame once the trial division has had its slice.
+void yieldToFactorisation(Search& search) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!search.job || now - search.sliceStart < FrontierSlice) return;
+  search.job->waitFor(ProgressFrame - FrontierSlice);
+  search.sliceStart = std::chrono::steady_clock::now();
 }
 
 Text wheelSearch(App& app, Search& search) {
-  const Dividend n(magnitudeDigits(search.n));
-  for (;;) {
-    if (std::optional<Text> divisor = divideBlock(n, search)) {
-      const std::optional<Text> quotient = exactQuotient(app, search.n, *divisor);
-      assert(quotient.has_value());
-      const Text q = quotient.value_or(Text());
-      if (q == "1") app.sound().beep();  // N itself is prime
-      return foundAnswer(q, *divisor, search.c);
+  search.sliceStart = std::chrono::steady_clock::now();
+  for (std::uint64_t block = 1;; ++block) {
+    if (std::optional<bignum::FlintInteger> divisor =
+            bignum::divideBlock(search.dividend, search.wheel, block)) {
+      return divisorAnswer(app, search, *divisor);
     }
-    if (std::optional<Text> answer = progressPoint(app, search)) return *answer;
+    if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
+    if (block == TrialDivisionAlone) search.job.emplace(search.partPrimeTo30);
+    if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
+    yieldToFactorisation(search);
   }
 }
 
@@ -388,12 +248,8 @@ Text factorCommand(App& app) {
     if (*q == "1") return command.b + "*" + command.c + Text(NoMoreFactors);
     return foundAnswer(*q, command.b, command.c);
   }
-  Search search;
-  search.n = command.n;
-  search.c = command.c;
-  search.startB = command.b;
-  search.s = integerSquareRoot(app, command.n);
-  if (bignum::digitCompare(search.s, command.b) == -1) {
+  const Text s = integerSquareRoot(app, command.n);
+  if (bignum::digitCompare(s, command.b) == -1) {
     return command.n + "*" + command.c + Text(NoMoreFactors);
   }
   Text b = command.b;
@@ -404,8 +260,7 @@ Text factorCommand(App& app) {
       return foundAnswer(*q, b, command.c);
     }
   }
-  setBoundThreshold(search.threshold, search.s);
-  alignToWheel(search, b);
+  Search search(command, s, b);
   return wheelSearch(app, search);
 }
 

@@ -5,8 +5,10 @@
 
 namespace formulon {
 
-// The big-number command "f": one trial-division step on the command line above the cursor
-// (lineText[currentLine - 1]); returns the answer text for the line at the cursor.
+// The big-number command "f": one step of the factor finder on the command line above the cursor
+// (lineText[currentLine - 1]); returns the answer text for the line at the cursor. The answer is
+// always the one its trial division gives; where that division would run long, it is found from
+// the factorisation of the number, and the division goes on only as far as Escape needs.
 Text factorCommand(App& app);
 
 }  // namespace formulon

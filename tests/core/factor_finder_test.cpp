@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "core/big_commands.h"
+#include "scratch_dir.h"
+#include "screen/layout.h"
+#include "screen/screen_rows.h"
 #include "test_app.h"
 
 namespace formulon {
@@ -68,13 +80,18 @@ class ReferenceFinder {
     bool floatCounting = b.size() < 16;
     double value = floatCounting ? std::stod(b) : 0;
     Text candidate = b;
+    const std::optional<std::uint64_t> smallN = machineWord(n[0] == '-' ? n.substr(1) : n);
+    // Counting in floating point, the candidate's text is made from its float on every turn; here
+    // it is made only where it is read, from the float it would have been made from.
+    double divided = value;
+    const auto candidateText = [&] { return floatCounting ? floatText(divided) : candidate; };
     for (;;) {
-      if (floatCounting) candidate = floatText(value);
-      if (w != 7 && w != 10) {
-        q = calc(n, '/', candidate, remainder);
+      if (floatCounting) divided = value;
+      if (w != 7 && w != 10 && mayDivide(smallN, floatCounting, value)) {
+        q = calc(n, '/', candidateText(), remainder);
         if (remainder == " :0") {
           if (q == "1") sound_.beep();
-          return found(q, clean(candidate), c);
+          return found(q, clean(candidateText()), c);
         }
       }
       w = w == 10 ? 1 : w + 1;
@@ -85,7 +102,7 @@ class ReferenceFinder {
       }
       d = -d;
       if (--countdown == 0) {
-        if (bignum::digitCompare(s, clean(candidate)) == -1) {
+        if (bignum::digitCompare(s, clean(candidateText())) == -1) {
           sound_.tone(2400, 0.2);
           return n + " 'No factors over " + startB;
         }
@@ -99,6 +116,15 @@ class ReferenceFinder {
   }
 
  private:
+  // The engine's division tells whether a candidate divides N; while N fits 64 bits and the
+  // candidate is counted in floating point, their remainder tells the same much sooner.
+  static std::optional<std::uint64_t> machineWord(const Text& digits) {
+    if (digits.empty() || digits.size() > 18) return std::nullopt;
+    return std::stoull(digits);
+  }
+  static bool mayDivide(std::optional<std::uint64_t> n, bool floatCounting, double candidate) {
+    return !n || !floatCounting || *n % static_cast<std::uint64_t>(candidate) == 0;
+  }
   // numberText of a whole number below 10^16: a blank and its digits.
   static Text floatText(double value) {
     return " " + std::to_string(static_cast<long long>(value));
@@ -118,8 +144,8 @@ class ReferenceFinder {
 };
 
 struct AnswerCase {
-  const char* line;
-  const char* answer;
+  Text line;
+  Text answer;
   std::vector<std::string> sounds;
 };
 
@@ -212,6 +238,21 @@ TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
       "f25*5*7*1",
       "f1225*11",  // 25 and 35 are skipped, not divided
       "f625*7",
+      // From a start above a prime factor, the first candidate that divides may be composite.
+      "f1001*12",
+      "f1001*14",
+      "f1001*78",
+      "f77077*50",  // 7^2 11^2 13: 77 before 91 and 121
+      "f10403*102",
+      "f1062961*1000",  // 1031^2: the square lies beyond the bound
+      "f7420738134810*20",
+      "f614889782588491410*61",
+      "f9699690*18",
+      // S just below the first candidate of a block: counted in floating point, the progress
+      // point shows the candidate 2 or 4 below it, which does not pass S, and the next block
+      // still runs.
+      "f3601318320*7",
+      "f65028065625",
   };
   lines.insert(lines.end(), chosen.begin(), chosen.end());
   // A prime factor of every residue class modulo 30 that the wheel divides by, from start
@@ -231,6 +272,95 @@ TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
   }
 }
 
+// Thousands of commands on random numbers up to 12 digits, from every kind of start divisor: the
+// answers and sounds of the finder equal those of the trial division carried out to the end.
+TEST(FactorCommand, RandomNumbersAgreeWithTheTrialDivision) {
+  std::mt19937_64 random(20240611);
+  const auto below = [&](std::uint64_t limit) {
+    return std::uniform_int_distribution<std::uint64_t>(0, limit - 1)(random);
+  };
+  // Numbers of every length, and products of two or three factors, with composite divisors.
+  const auto randomN = [&]() -> std::uint64_t {
+    std::uint64_t scale = 1;
+    for (std::uint64_t digits = 1 + below(12); digits > 1; --digits) scale *= 10;
+    switch (below(3)) {
+      case 0:
+        return scale + below(9 * scale);
+      case 1:
+        return (2 + below(1000000)) * (2 + below(1000000));
+      default:
+        return (2 + below(10000)) * (2 + below(10000)) * (2 + below(10000));
+    }
+  };
+  const auto randomStart = [&](std::uint64_t n) -> Text {
+    const std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+    switch (below(8)) {
+      case 0:
+        return "";
+      case 1:
+        return "*1";
+      case 2:
+        return "*" + std::to_string(n);
+      case 3:
+        return "*" + std::to_string(root + below(5000));  // around and above the root
+      case 4:
+        return "*" + std::to_string(2 + below(100)) + "*7*1";
+      case 5:
+        return "*" + std::to_string(6 * (1 + below(50000)));  // composite
+      default:
+        return "*" + std::to_string(2 + below(root + 1));
+    }
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::uint64_t n = randomN();
+    const Text line = (below(10) == 0 ? "f-" : "f") + std::to_string(n) + randomStart(n);
+    SCOPED_TRACE(line);
+    TestApp fast;
+    TestApp reference;
+    ASSERT_EQ(factor(fast, line), ReferenceFinder(reference).run(line));
+    ASSERT_EQ(fast.sounds(), reference.sounds());
+  }
+}
+
+// Numbers far beyond what trial division could finish, with the answers it would give.
+TEST(FactorCommand, AnswersFromTheFactorisation) {
+  const Text p40 = "3141592653589793238462643383279502884493";
+  expectAnswers({
+      // Products of two primes of 10, 15, 20 and 30 digits.
+      {"f8539734250799242291", "f3141592661*2718281831*1", {}},
+      {"f85397342226758191544988547813", "f314159265359057*271828182845909*1", {}},
+      {"f853973422267356708801755307227067758023",
+       "f31415926535897932429*27182818284590452387*1",
+       {}},
+      {"f85397342226735670654635508790584112503020721253533098926191",
+       "f314159265358979323846264338521*271828182845904523536028747271*1",
+       {}},
+      // A prime of 40 digits: the bound ends the search at its first progress point past 10^20.
+      {"f" + p40, p40 + " 'No factors over 2", {"tone 2400 0.2"}},
+      // Prime powers: from a start above the prime, the first divisor reached is its square.
+      {"f1000015000090000270000405000243", "f1000012000054000108000081*1000003*1", {}},
+      {"f1000015000090000270000405000243*1000004",
+       "f1000009000027000027*1000006000009*1000004",
+       {}},
+      // Only factors 2 and 3 left: no candidate of the wheel divides.
+      {"f31875973759370105192448*7",
+       "31875973759370105192448 'No factors over 7",
+       {"tone 2400 0.2"}},
+      // Carmichael numbers, which pass Fermat's test for every base prime to them.
+      {"f561", "f187*3*1", {}},
+      {"f1729*5", "f247*7*5", {}},
+      {"f1296000003697560003516447601114735321", "f2160000004107000001952251*600000000571*1", {}},
+      {"f1296000003697560003516447601114735321*600000000572",
+       "f1080000002054400000976981*1200000001141*600000000572",
+       {}},
+      // Two primes just above 10^6 and one of 40 digits: from a start between them, the product
+      // of the two small ones comes first.
+      {"f3141705751236340143724617569049102641541512533564807*1000034",
+       "f" + p40 + "*1000036000099*1000034",
+       {}},
+  });
+}
+
 struct EscapeCase {
   const char* name;
   Text line;
@@ -238,6 +368,19 @@ struct EscapeCase {
   Text answer;
   Text progress;  // the progress line drawn at the first progress point
 };
+
+// The answer line (index 1, below the command line at the top of the sheet) as the page shows
+// it: its text field spans columns 3 to sheetWidth of row 3.
+constexpr int TextColumn = 3;
+Text shownAnswerLine(TestApp& t) {
+  Text shown =
+      testing::rowText(t.screen(), 0, 3, TextColumn, t.app.state.sheetWidth - TextColumn + 1);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return shown;
+}
+Text visiblePart(TestApp& t, const Text& text) {
+  return text.substr(0, static_cast<std::size_t>(t.app.state.sheetWidth - TextColumn + 1));
+}
 
 TEST(FactorCommand, EscapeAtAProgressPoint) {
   const platform::Key esc = platform::Key::plain(27);
@@ -287,11 +430,73 @@ TEST(FactorCommand, EscapeAtAProgressPoint) {
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestApp t;
+    screen::rebuildScreen(t.app);
     for (platform::Key key : c.nowKeys) t.keys().append(key, /*now=*/true);
     EXPECT_EQ(factor(t, c.line), c.answer);
-    EXPECT_EQ(t.app.sheet.line(1), c.progress);
+    EXPECT_EQ(shownAnswerLine(t), visiblePart(t, c.progress));
     EXPECT_TRUE(t.keys().exhausted());
     EXPECT_TRUE(t.sounds().empty());
+  }
+}
+
+// A number no factorisation finishes with quickly (two primes of 50 digits): the trial division
+// goes on counting, Escape answers with the last candidate it reached, and the process that was
+// factorising is ended with its folder.
+TEST(FactorCommand, EscapeDuringALongFactorisation) {
+  testing::ScratchDir temporary;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  ::setenv("TMPDIR", temporary.root().c_str(), 1);
+  const Text n =
+      "387298334620741688517926539978239961083292170534621239369775245031807611212018510243471032"
+      "089090909";
+  TestApp t;
+  for (int point = 1; point < 40; ++point) t.keys().append(platform::Key::plain('x'), true);
+  t.keys().append(platform::Key::plain(27), true);
+  EXPECT_EQ(factor(t, "f" + n), n + "* 120005 'Last value tested");
+  EXPECT_TRUE(t.sounds().empty());
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.root()));
+  if (before != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
+// A keyboard that notes the answer line whenever the search reads a key: what a save at that
+// moment (on an end signal) would store.
+class WatchingKeyboard : public platform::HeadlessKeyboard {
+ public:
+  std::optional<platform::Key> readKey() override {
+    if (app != nullptr) seen.push_back(app->sheet.line(1));
+    return HeadlessKeyboard::readKey();
+  }
+  const App* app = nullptr;
+  std::vector<Text> seen;
+};
+
+TEST(FactorCommand, WhileCountingTheSheetHoldsTheEscapeAnswer) {
+  platform::HeadlessPlatform headless;
+  WatchingKeyboard keyboard;
+  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
+  App app(platform);
+  wireHooks(app);
+  screen::rebuildScreen(app);
+  keyboard.app = &app;
+  for (int point = 1; point < 6; ++point) keyboard.append(platform::Key::plain('x'), true);
+  keyboard.append(platform::Key::plain(27), true);
+  app.sheet.line(0) = "f1000000000000000003";
+  app.sheet.line(1) = "= ... ";
+  app.state.lastLine = 1;
+  app.state.currentLine = 1;
+  EXPECT_EQ(factorCommand(app), "1000000000000000003* 18005 'Last value tested");
+  ASSERT_EQ(keyboard.seen.size(), 6u);
+  EXPECT_EQ(keyboard.seen[0], "1000000000000000003* 3005 'Last value tested");
+  for (const Text& line : keyboard.seen) {
+    EXPECT_TRUE(line.starts_with("1000000000000000003* ") && line.ends_with(" 'Last value tested"))
+        << line;
   }
 }
 

@@ -200,11 +200,14 @@ TEST(Shell, TheTimeLimitStopsAnEndlessLoopAndTheNextLineRuns) {
 
 // F1 does not stop the factor finder; the time limit stops it as Escape does.
 TEST(Shell, TheTimeLimitStopsTheFactorFinder) {
-  const std::string prime = "170141183460469231731687303715884105727";
-  const ShellRun run = runWith(linesOfKind(Kind::BigNumber, {"f" + prime, "f12"}, 0.1));
+  // A product of two primes of 50 digits: no method factors it within the limit.
+  const std::string number =
+      "1522605027922533360535618378132637429718068114961380688657908494580122963258952897654000"
+      "350692006139";
+  const ShellRun run = runWith(linesOfKind(Kind::BigNumber, {"f" + number, "f12"}, 0.1));
   EXPECT_EQ(run.status, 1);
   ASSERT_EQ(run.out.size(), 2u);
-  EXPECT_TRUE(run.out[0].starts_with(prime + "*")) << run.out[0];
+  EXPECT_TRUE(run.out[0].starts_with(number + "*")) << run.out[0];
   EXPECT_TRUE(run.out[0].ends_with(" 'Last value tested")) << run.out[0];
   EXPECT_EQ(run.out[1], "f6*2*1");
   EXPECT_EQ(run.err.size(), 1u);
