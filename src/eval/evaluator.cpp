@@ -1,6 +1,8 @@
 #include "eval/evaluator.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "eval/evaluation.h"
 #include "eval/functions.h"
@@ -12,7 +14,9 @@ namespace {
 
 // How applyPending treats each operator code (codes are bytes; the marks are below 32).
 enum class OperatorKind : std::uint8_t {
-  Other,     // combine with it: a product, a division, a bracket, a sum, a placeholder ...
+  Push,     // the operand becomes a product of its own: a bracket, a sum, a placeholder ...
+  Product,  // the product mark: the operand multiplies the top value
+  Divide,
   Function,  // s c t q k l n e i g and the bar
   Negate,
   Equal,
@@ -29,7 +33,9 @@ struct OperatorTables {
 
 constexpr OperatorTables makeOperatorTables() {
   OperatorTables tables{};
-  tables.kind.fill(OperatorKind::Other);
+  tables.kind.fill(OperatorKind::Push);
+  tables.kind[code::ProductMark] = OperatorKind::Product;
+  tables.kind[code::Divide] = OperatorKind::Divide;
   for (char c : std::string_view("sctqklneig|")) {
     tables.kind[static_cast<unsigned char>(c)] = OperatorKind::Function;
   }
@@ -56,228 +62,51 @@ OperatorKind kindOf(int op) {
   return Operators.kind[static_cast<unsigned>(op) & 0xFF];
 }
 
-// Reads the literal that starts at position from (after a base prefix, from may hold no digit at
-// all: the number is then 0). Blanks inside are skipped, the first point counts, and a "!" ends
-// the literal and replaces it by its factorial. scanPos is left on the literal's last character.
-double readNumber(Evaluation& ev, int from) {
-  const int base = ev.numberBase;
-  double value = 0;
-  double scale = 1;
-  bool point = false;
-  int position = from;
-  for (; position <= ev.length(); ++position) {
-    const auto c = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(position - 1)]);
-    ev.current = foldCharacter(c);  // also the terminating character counts as read
-    if (c == ' ') continue;
-    if (c == '.' || c == ',') {
-      point = true;
-      continue;
-    }
-    if (c == '!') {
-      double result = 0;
-      double exponent = 0;
-      factorial(ev.app, value, point ? 1 : 0, base, result, exponent);
-      ++position;
-      break;
-    }
-    const int digit = digitValue(c, base);
-    if (digit < 0) break;
-    if (point) {
-      scale *= base;
-      assignFinite(value, value + digit / scale);
-    } else {
-      assignFinite(value, value * base + digit);
-    }
-  }
-  ev.scanPos = position - 1;
-  ev.numberBase = 10;
-  return value;
+// The operand, held between the floor and the ceiling, becomes the top value of a product.
+void storeProduct(Evaluation& ev) {
+  double& operand = ev.operand;
+  if (std::fabs(operand) < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
+  if (std::fabs(operand) >= Ceiling) operand = std::copysign(ValueCeiling, operand);
+  ev.topValue() = operand;
+  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
 }
 
-void numberAction(Evaluation& ev, int from) {
-  ev.operand = readNumber(ev, from);
-  applyPending(ev);
-}
-
-void basePrefixAction(Evaluation& ev, int c) {
-  ev.numberBase = c == 'h' ? 16 : c == 'o' ? 8 : 2;
-  numberAction(ev, ev.scanPos + 1);
-}
-
-void additiveStep(Evaluation& ev, int c) {
-  const int top = ev.topOperator();
-  if (Operators.takesSign[static_cast<unsigned>(top) & 0xFF]) {
-    if (c == code::Minus) ev.pushOperator(code::NegateMark);
-    return;
-  }
-  if (top == code::NegateMark) {
-    if (c == code::Minus) ev.popOperator();  // two minus signs cancel
-    return;
-  }
-  if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
-  closeTerm(ev, c);
-}
-
-// The long names of the name extension stand for their letter; the characters after the letter
-// are skipped whether or not the operator finds room on the stack.
-int resolveLongName(Evaluation& ev, int c) {
-  if (ev.app.state.extMode == 0) return c;
-  for (const LongName& name : LongNames) {
-    if (name.letter != c) continue;
-    const auto at = static_cast<std::size_t>(ev.scanPos);
-    if (ev.source.compare(at, name.rest.size(), name.rest) != 0) continue;
-    ev.scanPos += static_cast<int>(name.rest.size());
-    return name.code;
-  }
-  return c;
-}
-
-void prefixAction(Evaluation& ev, int c) {
-  if (c == '<' && ev.scanPos == 1) return;  // a shortcut line's marker, not a comparison
-  int op = c;
-  if (c == '[' || c == '{') {
-    op = code::Bracket;
-  } else if (c == code::Equal) {
-    ++ev.scanPos;  // the operator is written "==": its second character is not read
+// The operand becomes a product of its own, above whatever stands on the stacks.
+void pushProduct(Evaluation& ev) {
+  if (ev.operatorTop < StackLimit) {
+    ev.raiseBoth();
   } else {
-    op = resolveLongName(ev, c);
+    ev.app.sound().beep();  // the operand overwrites the top value and its marker
   }
-  ev.pushOperator(op);
+  storeProduct(ev);
 }
 
-void closingBracketAction(Evaluation& ev) {
-  closeBracket(ev);
-  if (ev.restarted || !ev.pendingBracketAssign) return;
-  ev.pendingBracketAssign = false;
-  closeBracket(ev);  // the bracket also completes the assignment that began inside it
+void multiplyTop(Evaluation& ev) {
+  assignFinite(ev.operand, ev.operand * ev.topValue());
+  storeProduct(ev);
 }
 
-void step(Evaluation& ev) {
-  const auto raw = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(ev.scanPos - 1)]);
-  const std::uint8_t c = foldCharacter(raw);
-  ev.current = c;
-  ev.restarted = false;
-  switch (classOf(c)) {
-    case CharClass::Skip:
-    case CharClass::Multiply:
-      break;
-    case CharClass::LabelReference:
-      labelReference(ev);
-      break;
-    case CharClass::LineNumber:
-      lineNumberAction(ev);
-      break;
-    case CharClass::Factorial:
-      postfixFactorial(ev);
-      break;
-    case CharClass::Register:
-      registerAction(ev, c);
-      break;
-    case CharClass::Number:
-      numberAction(ev, ev.scanPos);
-      break;
-    case CharClass::Additive:
-      additiveStep(ev, c);
-      break;
-    case CharClass::Pi:
-      piAction(ev);
-      break;
-    case CharClass::BasePrefix:
-      basePrefixAction(ev, c);
-      break;
-    case CharClass::Command:
-      commandAction(ev);
-      break;
-    case CharClass::Reserved:
-      reservedNotice(ev);
-      break;
-    case CharClass::Prefix:
-      prefixAction(ev, c);
-      break;
-    case CharClass::ClosingBracket:
-      closingBracketAction(ev);
-      break;
-    case CharClass::Show:
-      showAction(ev);
-      break;
-    case CharClass::End:
-      ev.flow = Flow::EndAfterStep;
-      break;
-    case CharClass::Mean:
-      meanAction(ev);
-      break;
-    case CharClass::RunningTotal:
-      ev.flow = Flow::RunningTotal;
-      break;
-    case CharClass::Error:
-      ev.app.sound().beep();
-      break;
+void divideTop(Evaluation& ev) {
+  double& operand = ev.operand;
+  if (operand == 0) {
+    operand = Floor;
+  } else if (std::fabs(operand) < Floor) {
+    operand = std::copysign(Floor, operand);
   }
+  assignFinite(operand, ev.topValue() / operand);
+  ev.popOperator();
+  storeProduct(ev);
 }
 
-void scan(Evaluation& ev) {
-  while (ev.flow == Flow::Scanning && ev.scanPos <= ev.length()) {
-    step(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
-    ++ev.scanPos;
-  }
+void raiseTop(Evaluation& ev) {
+  ev.operand = power(ev.app, ev.topValue(), ev.operand);
+  ev.popOperator();
+  storeProduct(ev);
 }
 
-// Returns false when the closing of the final level restarted the scan (a self-reference in an
-// unclosed bracket): the loop then goes on from the first character.
-bool endOfEvaluation(Evaluation& ev) {
-  closeTerm(ev, ev.current);
-  ev.result = ev.valueStack[1];
-  ev.restarted = false;
-  closeBracket(ev);  // also completes a final assignment
-  if (ev.restarted) return false;
-  ev.lowerValueTop();
-  if (ev.operatorTop != 1) ev.app.sound().beep();  // brackets or operators left open
-  ev.app.registers.upperRegs[0] = ev.result;
-  return true;
-}
-
-void run(Evaluation& ev) {
-  for (;;) {
-    scan(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
-    if (endOfEvaluation(ev)) return;
-    ev.flow = Flow::Scanning;
-    ev.scanPos = 1;
-  }
-}
-
-}  // namespace
-
-Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
-  Text source = text;
-  Text runningTotal;
-  Text* target = &text;
-  bool labelJump = false;
-  for (;;) {
-    if (app.state.interrupted != 0 || app.references.nestingDepth > 100) break;
-    Evaluation ev(app, source, *target, result, x, y);
-    run(ev);
-    labelJump = labelJump || ev.labelJump;
-    if (ev.flow != Flow::RunningTotal) break;
-    // What stood before Σ is dropped; the rest of the line is added to register f.
-    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
-    source = runningTotal;
-    target = &runningTotal;
-  }
-  return labelJump ? Completion::LabelJump : Completion::Finished;
-}
-
-void applyPending(Evaluation& ev) {
-  // A power applies to this operand alone: it becomes a product of its own.
-  if (ev.nextNonBlank() == code::Power && ev.topOperator() == code::ProductMark) {
-    combine(ev, code::None);
-    return;
-  }
-  dispatchPending(ev);
-}
-
-void dispatchPending(Evaluation& ev) {
+// The operators that wait for an operand are applied to it, innermost first, until one of them
+// takes the operand into the value stack.
+void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
   for (;;) {
     const int op = ev.topOperator();
     switch (kindOf(op)) {
@@ -300,52 +129,247 @@ void dispatchPending(Evaluation& ev) {
         if (!lineOperatorStep(ev, op)) return;
         break;
       case OperatorKind::Power:
-        combine(ev, code::Power);
+        raiseTop(ev);
         ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
         break;
       case OperatorKind::StoreAt:
         ev.app.registers.upperRegs[0] = ev.operand;
         ev.lowerOperatorTop();
         return;
-      case OperatorKind::Other:
-        combine(ev, op);
+      case OperatorKind::Product:
+        multiplyTop(ev);
+        return;
+      case OperatorKind::Divide:
+        divideTop(ev);
+        return;
+      case OperatorKind::Push:
+        pushProduct(ev);
         return;
     }
     // Continuation: the applied operator leaves. At the bottom nothing is left to apply it to.
     if (!ev.popOperator()) return;
-    ev.skipBlanks();
+    ev.scanPos = ahead.blanksEnd;
     // The result is the base of a following power (for a power, the base of the next one).
-    if (ev.peek(1) == code::Power) {
-      combine(ev, code::None);
+    if (ahead.character == code::Power) {
+      pushProduct(ev);
       return;
     }
   }
 }
 
-void combine(Evaluation& ev, int op) {
-  double& operand = ev.operand;
-  if (op == code::ProductMark) {
-    assignFinite(operand, operand * ev.topValue());
-  } else if (op == code::Divide) {
-    if (operand == 0) {
-      operand = Floor;
-    } else if (std::fabs(operand) < Floor) {
-      operand = std::copysign(Floor, operand);
-    }
-    assignFinite(operand, ev.topValue() / operand);
-    ev.popOperator();
-  } else if (op == code::Power) {
-    operand = power(ev.app, ev.topValue(), operand);
-    ev.popOperator();
-  } else if (ev.operatorTop < StackLimit) {
-    ev.raiseBoth();
-  } else {
-    ev.app.sound().beep();  // the operand overwrites the top value and its marker
+void additiveStep(Evaluation& ev, int c) {
+  const int top = ev.topOperator();
+  if (Operators.takesSign[static_cast<unsigned>(top) & 0xFF]) {
+    if (c == code::Minus) ev.pushOperator(code::NegateMark);
+    return;
   }
-  if (std::fabs(operand) < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
-  if (std::fabs(operand) >= Ceiling) operand = std::copysign(ValueCeiling, operand);
-  ev.topValue() = operand;
-  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
+  if (top == code::NegateMark) {
+    if (c == code::Minus) ev.popOperator();  // two minus signs cancel
+    return;
+  }
+  if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
+  closeTerm(ev, c);
+}
+
+void closingBracketAction(Evaluation& ev, const Lookahead& ahead) {
+  ev.restarted = false;
+  closeBracket(ev, ahead);
+  if (ev.restarted || !ev.pendingBracketAssign) return;
+  ev.pendingBracketAssign = false;
+  closeBracket(ev, ahead);  // the bracket also completes the assignment that began inside it
+}
+
+// A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
+void numberFactorial(Evaluation& ev, const Token& token) {
+  double value = token.value;
+  double result = 0;
+  double exponent = 0;
+  factorial(ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
+  ev.operand = value;
+}
+
+// No action reads its token once it has begun to change the stacks: the show command reads the
+// text anew, and with it the token table, while its action runs.
+void runToken(Evaluation& ev, const Token& token) {
+  ev.current = token.current;
+  ev.scanPos = token.last;
+  switch (token.action) {
+    case Action::Skip:
+      break;
+    case Action::LabelReference:
+      labelReference(ev);
+      break;
+    case Action::LineNumber:
+      lineNumberAction(ev, token.ahead);
+      break;
+    case Action::Factorial:
+      postfixFactorial(ev);
+      break;
+    case Action::RegisterRead:
+      registerAccess(ev, token.code, token.ahead);
+      break;
+    case Action::Assignment:
+      assignment(ev, token.code);
+      break;
+    case Action::Number:
+      ev.operand = token.value;
+      applyPending(ev, token.ahead);
+      break;
+    case Action::NumberFactorial:
+      numberFactorial(ev, token);
+      applyPending(ev, token.ahead);
+      break;
+    case Action::Additive:
+      additiveStep(ev, token.code);
+      break;
+    case Action::Pi:
+      piAction(ev, token.ahead);
+      break;
+    case Action::Random:
+      randomAction(ev, token.ahead);
+      break;
+    case Action::Reset:
+      resetAction(ev, token.code == '*');
+      break;
+    case Action::Reserved:
+      reservedNotice(ev);
+      break;
+    case Action::Push:
+      ev.pushOperator(token.code);
+      break;
+    case Action::ClosingBracket:
+      closingBracketAction(ev, token.ahead);
+      break;
+    case Action::Show:
+      showAction(ev);
+      break;
+    case Action::End:
+      ev.flow = Flow::EndAfterStep;
+      break;
+    case Action::Mean:
+      meanAction(ev);
+      break;
+    case Action::RunningTotal:
+      ev.flow = Flow::RunningTotal;
+      break;
+    case Action::Error:
+      ev.app.sound().beep();
+      break;
+  }
+}
+
+// Runs the tokens from scanPos on until the text or the scan ends. An end after the current
+// step leaves scanPos after it, as the end step's look-ahead expects.
+void scan(Evaluation& ev) {
+  while (ev.scanPos <= ev.length()) {
+    runToken(ev, ev.tokens.at(ev.scanPos));
+    if (ev.flow != Flow::Scanning) {
+      if (ev.flow == Flow::EndAfterStep) ++ev.scanPos;
+      return;
+    }
+    ++ev.scanPos;
+  }
+}
+
+// Returns false when the closing of the final level restarted the scan (a self-reference in an
+// unclosed bracket): the loop then goes on from the first character.
+bool endOfEvaluation(Evaluation& ev) {
+  closeTerm(ev, ev.current);
+  ev.result = ev.valueStack[1];
+  ev.restarted = false;
+  closeBracket(ev);  // also completes a final assignment
+  if (ev.restarted) return false;
+  ev.lowerValueTop();
+  if (ev.operatorTop != 1) ev.app.sound().beep();  // brackets or operators left open
+  ev.app.registers.upperRegs[0] = ev.result;
+  return true;
+}
+
+// What one evaluation in progress reads: its own copy of the text, so that lines moving under it
+// change nothing, and the tokens of that copy.
+struct ReadingRoom {
+  Text source;
+  TokenTable tokens;
+};
+
+// One room for each evaluation in progress (line references and the big-number functions nest
+// them), kept in the App between evaluations.
+struct ReadingRooms {
+  std::vector<std::unique_ptr<ReadingRoom>> rooms;
+  std::size_t inUse = 0;
+};
+
+// The room of an evaluation, given back when the evaluation ends or unwinds.
+class RoomInUse {
+ public:
+  explicit RoomInUse(App& app) : rooms_(roomsOf(app)) {
+    if (rooms_.inUse == rooms_.rooms.size())
+      rooms_.rooms.push_back(std::make_unique<ReadingRoom>());
+    room_ = rooms_.rooms[rooms_.inUse++].get();
+  }
+  ~RoomInUse() { --rooms_.inUse; }
+  RoomInUse(const RoomInUse&) = delete;
+  RoomInUse& operator=(const RoomInUse&) = delete;
+
+  ReadingRoom& operator*() const { return *room_; }
+
+ private:
+  static ReadingRooms& roomsOf(App& app) {
+    if (!app.evaluatorRoom) app.evaluatorRoom = std::make_shared<ReadingRooms>();
+    return *static_cast<ReadingRooms*>(app.evaluatorRoom.get());
+  }
+
+  ReadingRooms& rooms_;
+  ReadingRoom* room_;
+};
+
+// Evaluations end at once while interrupted, and beyond the nesting limit.
+bool returnsAtOnce(const App& app) {
+  return app.state.interrupted != 0 || app.references.nestingDepth > 100;
+}
+
+void run(Evaluation& ev) {
+  for (;;) {
+    scan(ev);
+    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
+    if (endOfEvaluation(ev)) return;
+    ev.flow = Flow::Scanning;
+    ev.scanPos = 1;
+  }
+}
+
+}  // namespace
+
+Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
+  if (returnsAtOnce(app)) return Completion::Finished;
+  const RoomInUse inUse(app);
+  ReadingRoom& room = *inUse;
+  Text& source = room.source;
+  source = text;
+  Text runningTotal;
+  Text* target = &text;
+  bool labelJump = false;
+  for (;;) {
+    Evaluation ev(app, source, room.tokens, *target, result, x, y);
+    run(ev);
+    labelJump = labelJump || ev.labelJump;
+    if (ev.flow != Flow::RunningTotal) break;
+    // What stood before Σ is dropped; the rest of the line is added to register f.
+    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
+    source = runningTotal;
+    target = &runningTotal;
+    if (returnsAtOnce(app)) break;
+  }
+  return labelJump ? Completion::LabelJump : Completion::Finished;
+}
+
+void applyPending(Evaluation& ev, const Lookahead& ahead) {
+  // A power applies to this operand alone: it becomes a product of its own.
+  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
+    pushProduct(ev);
+    return;
+  }
+  dispatchPending(ev, ahead);
 }
 
 void closeTerm(Evaluation& ev, int c) {
@@ -376,7 +400,7 @@ void closeTerm(Evaluation& ev, int c) {
   }
 }
 
-void closeBracket(Evaluation& ev) {
+void closeBracket(Evaluation& ev, const Lookahead& ahead) {
   if (ev.operatorTop > 0) {
     closeTerm(ev, ev.current);
     if (ev.operatorBelow(1) == code::AssignMark) {
@@ -387,7 +411,7 @@ void closeBracket(Evaluation& ev) {
       ev.current = letter;
     }
     if (ev.operatorTop < 2) ev.operatorTop = 2;
-    if (ev.nextNonBlank() == code::Power && ev.operatorBelow(2) == code::ProductMark) {
+    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
       // The bracket's value stays as a product of its own, its bracket code standing as the
       // marker, so that the following power applies to it alone.
       ev.lowerOperatorTop();
@@ -401,7 +425,7 @@ void closeBracket(Evaluation& ev) {
   } else {
     ev.app.sound().beep();
   }
-  dispatchPending(ev);
+  dispatchPending(ev, ahead);
 }
 
 }  // namespace formulon::eval
