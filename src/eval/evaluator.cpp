@@ -65,14 +65,17 @@ OperatorKind kindOf(int op) {
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
 void storeProduct(Evaluation& ev) {
   double& operand = ev.operand;
-  if (std::fabs(operand) < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
-  if (std::fabs(operand) >= Ceiling) operand = std::copysign(ValueCeiling, operand);
+  const double magnitude = std::fabs(operand);
+  if (!(magnitude >= Floor && magnitude < Ceiling)) {
+    if (magnitude < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
+    if (magnitude >= Ceiling) operand = std::copysign(ValueCeiling, operand);
+  }
   ev.topValue() = operand;
   ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
 }
 
 // The operand becomes a product of its own, above whatever stands on the stacks.
-void pushProduct(Evaluation& ev) {
+[[gnu::always_inline]] inline void pushProduct(Evaluation& ev) {
   if (ev.operatorTop < StackLimit) {
     ev.raiseBoth();
   } else {
@@ -104,56 +107,69 @@ void raiseTop(Evaluation& ev) {
   storeProduct(ev);
 }
 
+void dispatchPending(Evaluation& ev, const Lookahead& ahead);
+
+// Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
+// a comparison, a line, a power), and goes on with the operator below it.
+[[gnu::noinline]] void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+  switch (kind) {
+    case OperatorKind::Function:
+      functionStep(ev, op);
+      break;
+    case OperatorKind::Negate:
+      ev.operand = -ev.operand;
+      break;
+    case OperatorKind::Equal:
+      if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
+      ev.operand = ev.operand == ev.topValue() ? -1 : 0;
+      ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
+      break;
+    case OperatorKind::Less:
+      ev.operand = ev.topValue() < ev.operand ? -1 : 0;
+      ev.topValue() = 1;
+      break;
+    case OperatorKind::Line:
+      if (!lineOperatorStep(ev, op)) return;  // a self-reference restarted the scan
+      break;
+    case OperatorKind::Power:
+      raiseTop(ev);
+      ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
+      break;
+    default:
+      break;
+  }
+  // The applied operator leaves. At the bottom nothing is left to apply it to.
+  if (!ev.popOperator()) return;
+  ev.scanPos = ahead.blanksEnd;
+  // The result is the base of a following power (for a power, the base of the next one).
+  if (ahead.character == code::Power) {
+    pushProduct(ev);
+    return;
+  }
+  dispatchPending(ev, ahead);
+}
+
 // The operators that wait for an operand are applied to it, innermost first, until one of them
 // takes the operand into the value stack.
-void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
-  for (;;) {
-    const int op = ev.topOperator();
-    switch (kindOf(op)) {
-      case OperatorKind::Function:
-        functionStep(ev, op);
-        break;
-      case OperatorKind::Negate:
-        ev.operand = -ev.operand;
-        break;
-      case OperatorKind::Equal:
-        if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
-        ev.operand = ev.operand == ev.topValue() ? -1 : 0;
-        ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
-        break;
-      case OperatorKind::Less:
-        ev.operand = ev.topValue() < ev.operand ? -1 : 0;
-        ev.topValue() = 1;
-        break;
-      case OperatorKind::Line:
-        if (!lineOperatorStep(ev, op)) return;
-        break;
-      case OperatorKind::Power:
-        raiseTop(ev);
-        ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
-        break;
-      case OperatorKind::StoreAt:
-        ev.app.registers.upperRegs[0] = ev.operand;
-        ev.lowerOperatorTop();
-        return;
-      case OperatorKind::Product:
-        multiplyTop(ev);
-        return;
-      case OperatorKind::Divide:
-        divideTop(ev);
-        return;
-      case OperatorKind::Push:
-        pushProduct(ev);
-        return;
-    }
-    // Continuation: the applied operator leaves. At the bottom nothing is left to apply it to.
-    if (!ev.popOperator()) return;
-    ev.scanPos = ahead.blanksEnd;
-    // The result is the base of a following power (for a power, the base of the next one).
-    if (ahead.character == code::Power) {
+[[gnu::always_inline]] inline void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
+  const int op = ev.topOperator();
+  const OperatorKind kind = kindOf(op);
+  switch (kind) {
+    case OperatorKind::Product:
+      multiplyTop(ev);
+      return;
+    case OperatorKind::Divide:
+      divideTop(ev);
+      return;
+    case OperatorKind::Push:
       pushProduct(ev);
       return;
-    }
+    case OperatorKind::StoreAt:
+      ev.app.registers.upperRegs[0] = ev.operand;
+      ev.lowerOperatorTop();
+      return;
+    default:
+      applyWaitingOperator(ev, ahead, op, kind);
   }
 }
 
@@ -190,7 +206,19 @@ void numberFactorial(Evaluation& ev, const Token& token) {
 
 // No action reads its token once it has begun to change the stacks: the show command reads the
 // text anew, and with it the token table, while its action runs.
+void runLeadingSteps(Evaluation& ev, const Token& token) {
+  for (int i = 0; i < token.leadingSteps; ++i) {
+    const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
+    if (step.action == Action::Push) {
+      ev.pushOperator(step.code);
+    } else {
+      additiveStep(ev, step.code);
+    }
+  }
+}
+
 void runToken(Evaluation& ev, const Token& token) {
+  if (token.leadingSteps != 0) runLeadingSteps(ev, token);
   ev.current = token.current;
   ev.scanPos = token.last;
   switch (token.action) {
@@ -261,8 +289,10 @@ void runToken(Evaluation& ev, const Token& token) {
 // Runs the tokens from scanPos on until the text or the scan ends. An end after the current
 // step leaves scanPos after it, as the end step's look-ahead expects.
 void scan(Evaluation& ev) {
-  while (ev.scanPos <= ev.length()) {
-    runToken(ev, ev.tokens.at(ev.scanPos));
+  TokenTable& tokens = ev.tokens;
+  const int length = ev.length();  // the text changes only when the scan ends
+  while (ev.scanPos <= length) {
+    runToken(ev, tokens.at(ev.scanPos));
     if (ev.flow != Flow::Scanning) {
       if (ev.flow == Flow::EndAfterStep) ++ev.scanPos;
       return;

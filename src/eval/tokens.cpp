@@ -9,20 +9,34 @@ namespace formulon::eval {
 
 namespace {
 
-// A text read by 1-based positions; outside the text there is no character.
-struct Reader {
-  const Text& text;
+// A text read by 1-based positions; outside the text there is no character (-1).
+class Reader {
+ public:
+  explicit Reader(const Text& text)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())),
+        length_(static_cast<int>(text.size())) {}
 
-  int length() const { return static_cast<int>(text.size()); }
+  int length() const { return length_; }
+  const unsigned char* bytes() const { return bytes_; }
   int at(int position) const {
-    if (position < 1 || position > length()) return -1;
-    return static_cast<unsigned char>(text[static_cast<std::size_t>(position - 1)]);
+    const auto index = static_cast<unsigned>(position - 1);
+    return index < static_cast<unsigned>(length_) ? bytes_[index] : -1;
   }
   // The position of the last blank of the run after position, or position itself.
   int afterBlanks(int position) const {
     while (at(position + 1) == ' ') ++position;
     return position;
   }
+  Lookahead lookaheadAfter(int position) const {
+    Lookahead ahead;
+    ahead.blanksEnd = afterBlanks(position);
+    ahead.character = static_cast<std::int16_t>(at(ahead.blanksEnd + 1));
+    return ahead;
+  }
+
+ private:
+  const unsigned char* bytes_;
+  int length_;
 };
 
 // Assigns value only when it is finite: a digit that overflows the literal has no effect.
@@ -40,22 +54,30 @@ void readLiteral(const Reader& reader, int from, int base, Token& token) {
   double value = 0;
   double scale = 1;
   bool point = false;
-  int position = from;
-  for (; position <= reader.length(); ++position) {
-    const auto c = static_cast<std::uint8_t>(reader.at(position));
-    token.current = foldCharacter(c);
-    if (c == ' ') continue;
-    if (c == '.' || c == ',') {
-      point = true;
-      continue;
+  const unsigned char* const first = reader.bytes() + from - 1;
+  const unsigned char* const end = reader.bytes() + reader.length();
+  const unsigned char* next = first;
+  const unsigned char* read = end - 1;  // the last character looked at (the text is not empty)
+  for (; next < end; ++next) {
+    const unsigned char c = *next;
+    int digit = c - '0';
+    if (digit < 0 || digit > 9) {
+      if (c == ' ') continue;
+      if (c == '.' || c == ',') {
+        point = true;
+        continue;
+      }
+      if (c == '!') {
+        token.action = Action::NumberFactorial;
+        read = next++;
+        break;
+      }
+      digit = digitValue(c, base);
+      if (digit < 0) {
+        read = next;
+        break;
+      }
     }
-    if (c == '!') {
-      token.action = Action::NumberFactorial;
-      ++position;
-      break;
-    }
-    const int digit = digitValue(c, base);
-    if (digit < 0) break;
     if (point) {
       scale *= base;
       assignFinite(value, value + digit / scale);
@@ -63,16 +85,16 @@ void readLiteral(const Reader& reader, int from, int base, Token& token) {
       assignFinite(value, value * base + digit);
     }
   }
+  if (read >= first) token.current = foldCharacter(*read);
   token.value = value;
   token.fraction = point;
-  token.last = position - 1;
+  token.last = from + static_cast<int>(next - first) - 1;
 }
 
 // The long names of the name extension stand for their letter; the characters after the letter
 // are read with it.
 void readPrefix(const Reader& reader, int position, int c, int extMode, Token& token) {
   token.action = Action::Push;
-  token.code = static_cast<std::uint8_t>(c);
   if (c == '<' && position == 1) {
     token.action = Action::Skip;  // a shortcut line's marker, not a comparison
   } else if (c == '[' || c == '{') {
@@ -82,11 +104,13 @@ void readPrefix(const Reader& reader, int position, int c, int extMode, Token& t
   } else if (extMode != 0) {
     for (const LongName& name : LongNames) {
       if (name.letter != c) continue;
-      if (reader.text.compare(static_cast<std::size_t>(position), name.rest.size(), name.rest) !=
-          0) {
-        continue;
+      int at = position;
+      bool matches = true;
+      for (const char expected : name.rest) {
+        matches = matches && reader.at(++at) == static_cast<unsigned char>(expected);
       }
-      token.last = position + static_cast<int>(name.rest.size());
+      if (!matches) continue;
+      token.last = at;
       token.code = name.code;
       return;
     }
@@ -108,12 +132,9 @@ constexpr int baseOf(int prefix) {
   return prefix == 'h' ? 16 : prefix == 'o' ? 8 : 2;
 }
 
-}  // namespace
-
-Token readToken(const Text& text, int position, int extMode) {
-  const Reader reader{text};
+// The operands and the closing bracket look at what follows them.
+void readToken(const Reader& reader, int position, int extMode, Token& token) {
   const std::uint8_t c = foldCharacter(static_cast<std::uint8_t>(reader.at(position)));
-  Token token;
   token.current = c;
   token.code = c;
   token.last = position;
@@ -121,16 +142,16 @@ Token readToken(const Text& text, int position, int extMode) {
     case CharClass::Skip:
     case CharClass::Multiply:
       readSkipped(reader, position, token);
-      break;
+      return;
     case CharClass::LabelReference:
       token.action = Action::LabelReference;
-      break;
+      return;
     case CharClass::LineNumber:
       token.action = Action::LineNumber;
       break;
     case CharClass::Factorial:
       token.action = Action::Factorial;
-      break;
+      return;
     case CharClass::Register:
       token.last = reader.afterBlanks(position);
       token.action = reader.at(token.last + 1) == '=' && reader.at(token.last + 2) != '='
@@ -142,7 +163,7 @@ Token readToken(const Text& text, int position, int extMode) {
       break;
     case CharClass::Additive:
       token.action = Action::Additive;
-      break;
+      return;
     case CharClass::Pi:
       token.action = Action::Pi;
       if (extMode == 1 && reader.at(position + 1) == 'i') ++token.last;
@@ -154,46 +175,61 @@ Token readToken(const Text& text, int position, int extMode) {
       if (reader.at(position + 1) == 'd') {
         token.action = Action::Random;
         ++token.last;
-      } else {
-        token.action = Action::Reset;
-        token.code = reader.at(position + 1) == '*' ? '*' : 0;
+        break;
       }
-      break;
+      token.action = Action::Reset;
+      token.code = reader.at(position + 1) == '*' ? '*' : 0;
+      return;
     case CharClass::Reserved:
       token.action = Action::Reserved;
-      break;
+      return;
     case CharClass::Prefix:
       readPrefix(reader, position, c, extMode, token);
-      break;
+      return;
     case CharClass::ClosingBracket:
       token.action = Action::ClosingBracket;
       break;
     case CharClass::Show:
       token.action = Action::Show;
-      break;
+      return;
     case CharClass::End:
       token.action = Action::End;
-      break;
+      return;
     case CharClass::Mean:
       token.action = Action::Mean;
-      break;
+      return;
     case CharClass::RunningTotal:
       token.action = Action::RunningTotal;
-      break;
+      return;
     case CharClass::Error:
       token.action = Action::Error;
-      break;
+      return;
   }
-  token.ahead = lookaheadAfter(text, token.last);
-  return token;
+  token.ahead = reader.lookaheadAfter(token.last);
+}
+
+}  // namespace
+
+void readToken(const Text& text, int position, int extMode, Token& token) {
+  const Reader reader(text);
+  token.leadingSteps = 0;
+  for (;;) {
+    readToken(reader, position, extMode, token);
+    const bool stacksOnly = token.action == Action::Push || token.action == Action::Additive;
+    if (token.last >= reader.length() || (stacksOnly && token.leadingSteps == MaxLeadingSteps)) {
+      return;
+    }
+    if (stacksOnly) {
+      token.leading[token.leadingSteps++] = {token.action, token.code};
+    } else if (token.action != Action::Skip) {
+      return;
+    }
+    position = token.last + 1;
+  }
 }
 
 Lookahead lookaheadAfter(const Text& text, int position) {
-  const Reader reader{text};
-  Lookahead ahead;
-  ahead.blanksEnd = reader.afterBlanks(position);
-  ahead.character = static_cast<std::int16_t>(reader.at(ahead.blanksEnd + 1));
-  return ahead;
+  return Reader(text).lookaheadAfter(position);
 }
 
 void TokenTable::restart(const Text& text, int extMode) {

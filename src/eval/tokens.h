@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,16 @@ struct Lookahead {
   std::int16_t character = 0;  // the character after blanksEnd, or -1 at the end of the text
 };
 
+// A push or an additive operator: a step that changes only the stacks and always lets the scan go
+// on to the next position. The token that follows such steps in the text runs them first, so
+// that the scan meets them without a pass of its own.
+struct LeadingStep {
+  Action action = Action::Push;
+  std::uint8_t code = 0;
+};
+
+inline constexpr int MaxLeadingSteps = 3;
+
 struct Token {
   double value = 0;         // a number's value (before its factorial)
   std::int32_t last = 0;    // where the scan stands once the action has read its characters
@@ -53,11 +64,14 @@ struct Token {
   std::uint8_t current = 0;  // the character left as the one read most recently
   std::uint8_t code = 0;     // the operator pushed, the register named or the number's base
   bool fraction = false;     // the number has a point (its factorial is the floating-point one)
+  std::uint8_t leadingSteps = 0;
+  std::array<LeadingStep, MaxLeadingSteps> leading{};  // run before the token's own action
 };
 
-// The token that the scan meets at position (1-based) of text, read with the name extension mode
-// given.
-Token readToken(const Text& text, int position, int extMode);
+// Reads the token that the scan meets at position (1-based) of text, with the name extension
+// mode given, into token; the pushes, additive operators and skipped characters that lead up to
+// it from position are folded into it. Fields its action does not use are left as they were.
+void readToken(const Text& text, int position, int extMode, Token& token);
 
 // What follows position (1-based) in text.
 Lookahead lookaheadAfter(const Text& text, int position);
@@ -73,7 +87,7 @@ class TokenTable {
   const Token& at(int position) {
     Token& token = tokens_[static_cast<std::size_t>(position)];
     if (token.epoch != epoch_) {
-      token = readToken(*text_, position, extMode_);
+      readToken(*text_, position, extMode_, token);
       token.epoch = epoch_;
     }
     return token;
