@@ -26,9 +26,19 @@ enum class OperatorKind : std::uint8_t {
   StoreAt,
 };
 
+// What a "+" or "-" (and closeTerm) finds on top of the operator stack.
+enum class TermRole : std::uint8_t {
+  Other,    // a pending operator that the additive operator replaces
+  Sign,     // the "+" or "-" is the sign of the operand that follows: a function, a power ...
+  Negated,  // the negate mark
+  Start,    // the bottom or a bracket: the start of a level
+  Minus,    // the running sum below is being subtracted from
+  Product,  // the product mark: a running product waits to be folded into its sum
+};
+
 struct OperatorTables {
   std::array<OperatorKind, 256> kind{};
-  std::array<bool, 256> takesSign{};  // a "+" or "-" after it is the sign of its operand
+  std::array<TermRole, 256> term{};
 };
 
 constexpr OperatorTables makeOperatorTables() {
@@ -50,9 +60,14 @@ constexpr OperatorTables makeOperatorTables() {
   tables.kind[code::Power] = OperatorKind::Power;
   tables.kind[code::StoreAt] = OperatorKind::StoreAt;
   for (char c : std::string_view("^=;sctqilnegkuwjd|")) {
-    tables.takesSign[static_cast<unsigned char>(c)] = true;
+    tables.term[static_cast<unsigned char>(c)] = TermRole::Sign;
   }
-  tables.takesSign[code::AssignMark] = true;
+  tables.term[code::AssignMark] = TermRole::Sign;
+  tables.term[code::NegateMark] = TermRole::Negated;
+  tables.term[code::Empty] = TermRole::Start;
+  tables.term[code::Bracket] = TermRole::Start;
+  tables.term[code::Minus] = TermRole::Minus;
+  tables.term[code::ProductMark] = TermRole::Product;
   return tables;
 }
 
@@ -61,6 +76,12 @@ constexpr OperatorTables Operators = makeOperatorTables();
 OperatorKind kindOf(int op) {
   return Operators.kind[static_cast<unsigned>(op) & 0xFF];
 }
+
+TermRole termRoleOf(int op) {
+  return Operators.term[static_cast<unsigned>(op) & 0xFF];
+}
+
+void closeTerm(Evaluation& ev, int c, TermRole top);
 
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
 void storeProduct(Evaluation& ev) {
@@ -74,7 +95,9 @@ void storeProduct(Evaluation& ev) {
   ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
 }
 
-// The operand becomes a product of its own, above whatever stands on the stacks.
+// The operand becomes a product of its own, above whatever stands on the stacks. This and
+// dispatchPending run for almost every operand: they are kept inline in their callers, while the
+// rarer operators are applied out of line, so that they do not weigh on every caller.
 [[gnu::always_inline]] inline void pushProduct(Evaluation& ev) {
   if (ev.operatorTop < StackLimit) {
     ev.raiseBoth();
@@ -111,7 +134,8 @@ void dispatchPending(Evaluation& ev, const Lookahead& ahead);
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
 // a comparison, a line, a power), and goes on with the operator below it.
-[[gnu::noinline]] void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+[[gnu::noinline]] void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op,
+                                            OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
       functionStep(ev, op);
@@ -174,17 +198,17 @@ void dispatchPending(Evaluation& ev, const Lookahead& ahead);
 }
 
 void additiveStep(Evaluation& ev, int c) {
-  const int top = ev.topOperator();
-  if (Operators.takesSign[static_cast<unsigned>(top) & 0xFF]) {
+  const TermRole top = termRoleOf(ev.topOperator());
+  if (top == TermRole::Sign) {
     if (c == code::Minus) ev.pushOperator(code::NegateMark);
     return;
   }
-  if (top == code::NegateMark) {
+  if (top == TermRole::Negated) {
     if (c == code::Minus) ev.popOperator();  // two minus signs cancel
     return;
   }
   if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
-  closeTerm(ev, c);
+  closeTerm(ev, c, top);
 }
 
 void closingBracketAction(Evaluation& ev, const Lookahead& ahead) {
@@ -403,32 +427,41 @@ void applyPending(Evaluation& ev, const Lookahead& ahead) {
 }
 
 void closeTerm(Evaluation& ev, int c) {
-  const int top = ev.topOperator();
-  if (top == code::Empty || top == code::Bracket) {
-    // A sign at the start of a level opens a new running sum.
-    if (ev.operatorTop < StackLimit) {
-      ev.raiseBoth();
-      ev.topValue() = 0;
-    } else {
-      ev.app.sound().beep();
-    }
-    ev.setTopOperator(c);
-  } else if (top == code::Minus) {
-    ev.setTopOperator(c == code::Minus ? code::Plus : code::Minus);
-  } else if (top == code::ProductMark) {
-    const int below = ev.operatorBelow(1);
-    if (below == code::Plus || below == code::Minus) {
-      if (below == code::Plus) ev.topValue() = -ev.topValue();
-      double& sum = ev.valueBelow(1);
-      assignFinite(sum, sum - ev.topValue());
-      if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
-      ev.lowerBoth();
-    }
-    ev.setTopOperator(c);  // otherwise the product itself becomes the running sum
-  } else {
-    ev.setTopOperator(c);
-  }
+  closeTerm(ev, c, termRoleOf(ev.topOperator()));
 }
+
+namespace {
+
+void closeTerm(Evaluation& ev, int c, TermRole top) {
+  switch (top) {
+    case TermRole::Start:
+      // A sign at the start of a level opens a new running sum.
+      if (ev.operatorTop < StackLimit) {
+        ev.raiseBoth();
+        ev.topValue() = 0;
+      } else {
+        ev.app.sound().beep();
+      }
+      break;
+    case TermRole::Minus:
+      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
+      break;
+    case TermRole::Product:
+      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
+        if (below == code::Plus) ev.topValue() = -ev.topValue();
+        double& sum = ev.valueBelow(1);
+        assignFinite(sum, sum - ev.topValue());
+        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+        ev.lowerBoth();
+      }
+      break;  // otherwise the product itself becomes the running sum
+    default:
+      break;  // c replaces the pending operator
+  }
+  ev.setTopOperator(c);
+}
+
+}  // namespace
 
 void closeBracket(Evaluation& ev, const Lookahead& ahead) {
   if (ev.operatorTop > 0) {
