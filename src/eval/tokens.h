@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,7 @@ class TokenTable {
   void restart(const Text& text, int extMode);
 
   const Token& at(int position) {
+    assert(position >= 1 && static_cast<std::size_t>(position) < tokens_.size());
     Token& token = tokens_[static_cast<std::size_t>(position)];
     if (token.epoch != epoch_) {
       readToken(*text_, position, extMode_, token);
