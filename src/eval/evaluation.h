@@ -177,10 +177,10 @@ void closeBracket(Evaluation& ev, const Lookahead& ahead);
 inline void closeBracket(Evaluation& ev) {
   closeBracket(ev, ev.lookahead());
 }
-
-// Registers and operands (registers.cpp).
 // Stores into register c after ">", else reads it and applies it; ahead is what follows scanPos.
 void registerAccess(Evaluation& ev, int c, const Lookahead& ahead);
+
+// Registers and operands (registers.cpp).
 void assignment(Evaluation& ev, int letter);
 void storeIntoRegister(Evaluation& ev, int c);
 void piAction(Evaluation& ev, const Lookahead& ahead);

@@ -6,6 +6,7 @@
 
 #include "eval/evaluation.h"
 #include "eval/functions.h"
+#include "eval/registers.h"
 #include "eval/syntax.h"
 
 namespace formulon::eval {
@@ -95,10 +96,8 @@ void storeProduct(Evaluation& ev) {
   ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
 }
 
-// The operand becomes a product of its own, above whatever stands on the stacks. This and
-// dispatchPending run for almost every operand: they are kept inline in their callers, while the
-// rarer operators are applied out of line, so that they do not weigh on every caller.
-[[gnu::always_inline]] inline void pushProduct(Evaluation& ev) {
+// The operand becomes a product of its own, above whatever stands on the stacks.
+void pushProduct(Evaluation& ev) {
   if (ev.operatorTop < StackLimit) {
     ev.raiseBoth();
   } else {
@@ -134,8 +133,7 @@ void dispatchPending(Evaluation& ev, const Lookahead& ahead);
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
 // a comparison, a line, a power), and goes on with the operator below it.
-[[gnu::noinline]] void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op,
-                                            OperatorKind kind) {
+void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
       functionStep(ev, op);
@@ -175,7 +173,7 @@ void dispatchPending(Evaluation& ev, const Lookahead& ahead);
 
 // The operators that wait for an operand are applied to it, innermost first, until one of them
 // takes the operand into the value stack.
-[[gnu::always_inline]] inline void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
+void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
   const int op = ev.topOperator();
   const OperatorKind kind = kindOf(op);
   switch (kind) {
@@ -311,8 +309,10 @@ void runToken(Evaluation& ev, const Token& token) {
 }
 
 // Runs the tokens from scanPos on until the text or the scan ends. An end after the current
-// step leaves scanPos after it, as the end step's look-ahead expects.
-void scan(Evaluation& ev) {
+// step leaves scanPos after it, as the end step's look-ahead expects. The steps of this file are
+// built into the scan (flattened), so that a loop's pass runs them without calls and keeps the
+// stack tops at hand.
+[[gnu::flatten]] void scan(Evaluation& ev) {
   TokenTable& tokens = ev.tokens;
   const int length = ev.length();  // the text changes only when the scan ends
   while (ev.scanPos <= length) {
@@ -489,6 +489,17 @@ void closeBracket(Evaluation& ev, const Lookahead& ahead) {
     ev.app.sound().beep();
   }
   dispatchPending(ev, ahead);
+}
+
+// Here rather than with the other register steps: it is the operand step of every register
+// character, and the scan is flattened with it.
+void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
+  if (ev.topOperator() == code::Store) {
+    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
+    return;
+  }
+  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
+  applyPending(ev, ahead);
 }
 
 }  // namespace formulon::eval

@@ -118,15 +118,6 @@ Text showText(double v, int notation) {
   }
 }
 
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
-  if (ev.topOperator() == code::Store) {
-    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
-    return;
-  }
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
-  applyPending(ev, ahead);
-}
-
 void assignment(Evaluation& ev, int letter) {
   closeTerm(ev, letter);
   if (ev.operatorBelow(1) == code::Bracket) {

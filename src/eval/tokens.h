@@ -54,7 +54,7 @@ struct LeadingStep {
   std::uint8_t code = 0;
 };
 
-inline constexpr int MaxLeadingSteps = 3;
+inline constexpr int MaxLeadingSteps = 4;
 
 struct Token {
   double value = 0;         // a number's value (before its factorial)
