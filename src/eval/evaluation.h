@@ -59,8 +59,7 @@ struct Evaluation {
         text(textIn),
         result(resultIn),
         x(xIn),
-        y(yIn),
-        length_(static_cast<int>(source.size())) {
+        y(yIn) {
     tokens.restart(source, app.state.extMode);
   }
 
@@ -86,10 +85,6 @@ struct Evaluation {
                            // may restart it and then goes on)
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
- private:
-  int length_;  // of source
-
- public:
   double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
   double& valueBelow(int k) {
     return valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
@@ -137,11 +132,10 @@ struct Evaluation {
   // The show command rewrites what is read: the tokens are read anew from the new text.
   void rewriteSource(Text rewritten) {
     source = std::move(rewritten);
-    length_ = static_cast<int>(source.size());
     tokens.restart(source, app.state.extMode);
   }
 
-  int length() const { return length_; }
+  int length() const { return static_cast<int>(source.size()); }
   // The byte at scanPos + offset, or code::None outside the text.
   int peek(int offset) const {
     const int index = scanPos - 1 + offset;

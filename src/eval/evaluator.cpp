@@ -226,8 +226,6 @@ void numberFactorial(Evaluation& ev, const Token& token) {
   ev.operand = value;
 }
 
-// No action reads its token once it has begun to change the stacks: the show command reads the
-// text anew, and with it the token table, while its action runs.
 void runLeadingSteps(Evaluation& ev, const Token& token) {
   for (int i = 0; i < token.leadingSteps; ++i) {
     const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
@@ -239,6 +237,9 @@ void runLeadingSteps(Evaluation& ev, const Token& token) {
   }
 }
 
+// The token stays where it is in its table while its action runs (nested evaluations read into
+// tables of their own); only the show command reads the text anew, and nothing reads the token
+// after it.
 void runToken(Evaluation& ev, const Token& token) {
   if (token.leadingSteps != 0) runLeadingSteps(ev, token);
   ev.current = token.current;
