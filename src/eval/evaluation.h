@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "eval/tokens.h"
 #include "platform/text.h"
 #include "state/app.h"
 
@@ -17,7 +18,7 @@ inline constexpr int StackLimit = 80;
 
 // Operator codes are character codes of code page 437, plus three marks.
 namespace code {
-inline constexpr int None = -1;  // no operator (combine) or no character read yet (closeTerm)
+inline constexpr int None = -1;  // no character: none read yet, or outside the text
 inline constexpr int Empty = 0;  // the bottom of the operator stack
 inline constexpr int AssignMark = 17;
 inline constexpr int NegateMark = 18;
@@ -50,12 +51,22 @@ enum class Flow : std::uint8_t {
 // the operator stack holds what is pending between them. Both tops stay within 0..StackLimit
 // whatever the text, so no step ever reads or writes outside the stacks.
 struct Evaluation {
-  Evaluation(App& appIn, Text& sourceIn, Text& textIn, double& resultIn, double& xIn, double& yIn)
-      : app(appIn), source(sourceIn), text(textIn), result(resultIn), x(xIn), y(yIn) {}
+  Evaluation(App& appIn, Text& sourceIn, TokenTable& tokensIn, Text& textIn, double& resultIn,
+             double& xIn, double& yIn)
+      : app(appIn),
+        source(sourceIn),
+        tokens(tokensIn),
+        text(textIn),
+        result(resultIn),
+        x(xIn),
+        y(yIn) {
+    tokens.restart(source, app.state.extMode);
+  }
 
   App& app;
-  Text& source;  // what is read: a private copy, so that lines moving under it change nothing
-  Text& text;    // the caller's text, rewritten by the show command
+  Text& source;        // what is read: a private copy, so that lines moving under it change nothing
+  TokenTable& tokens;  // the tokens of source
+  Text& text;          // the caller's text, rewritten by the show command
   double& result;
   double& x;
   double& y;
@@ -67,11 +78,11 @@ struct Evaluation {
   double operand = 0;
   int scanPos = 1;  // 1-based position of the character being read
   int termCount = 1;
-  int numberBase = 10;
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read
   Flow flow = Flow::Scanning;
-  bool restarted = false;  // a self-reference restarted the scan during the current step
+  bool restarted = false;  // a self-reference restarted the scan (cleared before each step that
+                           // may restart it and then goes on)
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
   double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
@@ -118,6 +129,12 @@ struct Evaluation {
     lowerValueTop();
   }
 
+  // The show command rewrites what is read: the tokens are read anew from the new text.
+  void rewriteSource(Text rewritten) {
+    source = std::move(rewritten);
+    tokens.restart(source, app.state.extMode);
+  }
+
   int length() const { return static_cast<int>(source.size()); }
   // The byte at scanPos + offset, or code::None outside the text.
   int peek(int offset) const {
@@ -125,14 +142,7 @@ struct Evaluation {
     if (index < 0 || index >= length()) return code::None;
     return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
   }
-  void skipBlanks() {
-    while (peek(1) == ' ') ++scanPos;
-  }
-  int nextNonBlank() const {
-    int offset = 1;
-    while (peek(offset) == ' ') ++offset;
-    return peek(offset);
-  }
+  Lookahead lookahead() const { return lookaheadAfter(source, scanPos); }
 };
 
 // Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
@@ -149,19 +159,28 @@ inline double checkMemory(App& app) {
 }
 
 // The steps of the evaluation (evaluator.cpp).
-void applyPending(Evaluation& ev);
-void dispatchPending(Evaluation& ev);
-void combine(Evaluation& ev, int op);
+// An operand is complete: the operators waiting for it are applied. ahead is what follows
+// scanPos.
+void applyPending(Evaluation& ev, const Lookahead& ahead);
+inline void applyPending(Evaluation& ev) {
+  applyPending(ev, ev.lookahead());
+}
 void closeTerm(Evaluation& ev, int c);
-void closeBracket(Evaluation& ev);
+// Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
+void closeBracket(Evaluation& ev, const Lookahead& ahead);
+inline void closeBracket(Evaluation& ev) {
+  closeBracket(ev, ev.lookahead());
+}
+// Stores into register c after ">", else reads it and applies it; ahead is what follows scanPos.
+void registerAccess(Evaluation& ev, int c, const Lookahead& ahead);
 
 // Registers and operands (registers.cpp).
-void registerAction(Evaluation& ev, int c);
-void registerAccess(Evaluation& ev, int c);
+void assignment(Evaluation& ev, int letter);
 void storeIntoRegister(Evaluation& ev, int c);
-void piAction(Evaluation& ev);
-void lineNumberAction(Evaluation& ev);
-void commandAction(Evaluation& ev);
+void piAction(Evaluation& ev, const Lookahead& ahead);
+void lineNumberAction(Evaluation& ev, const Lookahead& ahead);
+void randomAction(Evaluation& ev, const Lookahead& ahead);
+void resetAction(Evaluation& ev, bool allRegisters);
 void meanAction(Evaluation& ev);
 void showAction(Evaluation& ev);
 

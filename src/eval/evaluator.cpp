@@ -1,9 +1,12 @@
 #include "eval/evaluator.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "eval/evaluation.h"
 #include "eval/functions.h"
+#include "eval/registers.h"
 #include "eval/syntax.h"
 
 namespace formulon::eval {
@@ -12,7 +15,9 @@ namespace {
 
 // How applyPending treats each operator code (codes are bytes; the marks are below 32).
 enum class OperatorKind : std::uint8_t {
-  Other,     // combine with it: a product, a division, a bracket, a sum, a placeholder ...
+  Push,     // the operand becomes a product of its own: a bracket, a sum, a placeholder ...
+  Product,  // the product mark: the operand multiplies the top value
+  Divide,
   Function,  // s c t q k l n e i g and the bar
   Negate,
   Equal,
@@ -22,14 +27,26 @@ enum class OperatorKind : std::uint8_t {
   StoreAt,
 };
 
+// What a "+" or "-" (and closeTerm) finds on top of the operator stack.
+enum class TermRole : std::uint8_t {
+  Other,    // a pending operator that the additive operator replaces
+  Sign,     // the "+" or "-" is the sign of the operand that follows: a function, a power ...
+  Negated,  // the negate mark
+  Start,    // the bottom or a bracket: the start of a level
+  Minus,    // the running sum below is being subtracted from
+  Product,  // the product mark: a running product waits to be folded into its sum
+};
+
 struct OperatorTables {
   std::array<OperatorKind, 256> kind{};
-  std::array<bool, 256> takesSign{};  // a "+" or "-" after it is the sign of its operand
+  std::array<TermRole, 256> term{};
 };
 
 constexpr OperatorTables makeOperatorTables() {
   OperatorTables tables{};
-  tables.kind.fill(OperatorKind::Other);
+  tables.kind.fill(OperatorKind::Push);
+  tables.kind[code::ProductMark] = OperatorKind::Product;
+  tables.kind[code::Divide] = OperatorKind::Divide;
   for (char c : std::string_view("sctqklneig|")) {
     tables.kind[static_cast<unsigned char>(c)] = OperatorKind::Function;
   }
@@ -44,9 +61,14 @@ constexpr OperatorTables makeOperatorTables() {
   tables.kind[code::Power] = OperatorKind::Power;
   tables.kind[code::StoreAt] = OperatorKind::StoreAt;
   for (char c : std::string_view("^=;sctqilnegkuwjd|")) {
-    tables.takesSign[static_cast<unsigned char>(c)] = true;
+    tables.term[static_cast<unsigned char>(c)] = TermRole::Sign;
   }
-  tables.takesSign[code::AssignMark] = true;
+  tables.term[code::AssignMark] = TermRole::Sign;
+  tables.term[code::NegateMark] = TermRole::Negated;
+  tables.term[code::Empty] = TermRole::Start;
+  tables.term[code::Bracket] = TermRole::Start;
+  tables.term[code::Minus] = TermRole::Minus;
+  tables.term[code::ProductMark] = TermRole::Product;
   return tables;
 }
 
@@ -56,169 +78,250 @@ OperatorKind kindOf(int op) {
   return Operators.kind[static_cast<unsigned>(op) & 0xFF];
 }
 
-// Reads the literal that starts at position from (after a base prefix, from may hold no digit at
-// all: the number is then 0). Blanks inside are skipped, the first point counts, and a "!" ends
-// the literal and replaces it by its factorial. scanPos is left on the literal's last character.
-double readNumber(Evaluation& ev, int from) {
-  const int base = ev.numberBase;
-  double value = 0;
-  double scale = 1;
-  bool point = false;
-  int position = from;
-  for (; position <= ev.length(); ++position) {
-    const auto c = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(position - 1)]);
-    ev.current = foldCharacter(c);  // also the terminating character counts as read
-    if (c == ' ') continue;
-    if (c == '.' || c == ',') {
-      point = true;
-      continue;
-    }
-    if (c == '!') {
-      double result = 0;
-      double exponent = 0;
-      factorial(ev.app, value, point ? 1 : 0, base, result, exponent);
-      ++position;
-      break;
-    }
-    const int digit = digitValue(c, base);
-    if (digit < 0) break;
-    if (point) {
-      scale *= base;
-      assignFinite(value, value + digit / scale);
-    } else {
-      assignFinite(value, value * base + digit);
-    }
+TermRole termRoleOf(int op) {
+  return Operators.term[static_cast<unsigned>(op) & 0xFF];
+}
+
+void closeTerm(Evaluation& ev, int c, TermRole top);
+
+// The operand, held between the floor and the ceiling, becomes the top value of a product.
+void storeProduct(Evaluation& ev) {
+  double& operand = ev.operand;
+  const double magnitude = std::fabs(operand);
+  if (!(magnitude >= Floor && magnitude < Ceiling)) {
+    if (magnitude < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
+    if (magnitude >= Ceiling) operand = std::copysign(ValueCeiling, operand);
   }
-  ev.scanPos = position - 1;
-  ev.numberBase = 10;
-  return value;
+  ev.topValue() = operand;
+  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
 }
 
-void numberAction(Evaluation& ev, int from) {
-  ev.operand = readNumber(ev, from);
-  applyPending(ev);
+// The operand becomes a product of its own, above whatever stands on the stacks.
+void pushProduct(Evaluation& ev) {
+  if (ev.operatorTop < StackLimit) {
+    ev.raiseBoth();
+  } else {
+    ev.app.sound().beep();  // the operand overwrites the top value and its marker
+  }
+  storeProduct(ev);
 }
 
-void basePrefixAction(Evaluation& ev, int c) {
-  ev.numberBase = c == 'h' ? 16 : c == 'o' ? 8 : 2;
-  numberAction(ev, ev.scanPos + 1);
+void multiplyTop(Evaluation& ev) {
+  assignFinite(ev.operand, ev.operand * ev.topValue());
+  storeProduct(ev);
+}
+
+void divideTop(Evaluation& ev) {
+  double& operand = ev.operand;
+  if (operand == 0) {
+    operand = Floor;
+  } else if (std::fabs(operand) < Floor) {
+    operand = std::copysign(Floor, operand);
+  }
+  assignFinite(operand, ev.topValue() / operand);
+  ev.popOperator();
+  storeProduct(ev);
+}
+
+void raiseTop(Evaluation& ev) {
+  ev.operand = power(ev.app, ev.topValue(), ev.operand);
+  ev.popOperator();
+  storeProduct(ev);
+}
+
+void dispatchPending(Evaluation& ev, const Lookahead& ahead);
+
+// Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
+// a comparison, a line, a power), and goes on with the operator below it.
+void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+  switch (kind) {
+    case OperatorKind::Function:
+      functionStep(ev, op);
+      break;
+    case OperatorKind::Negate:
+      ev.operand = -ev.operand;
+      break;
+    case OperatorKind::Equal:
+      if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
+      ev.operand = ev.operand == ev.topValue() ? -1 : 0;
+      ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
+      break;
+    case OperatorKind::Less:
+      ev.operand = ev.topValue() < ev.operand ? -1 : 0;
+      ev.topValue() = 1;
+      break;
+    case OperatorKind::Line:
+      if (!lineOperatorStep(ev, op)) return;  // a self-reference restarted the scan
+      break;
+    case OperatorKind::Power:
+      raiseTop(ev);
+      ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
+      break;
+    default:
+      break;
+  }
+  // The applied operator leaves. At the bottom nothing is left to apply it to.
+  if (!ev.popOperator()) return;
+  ev.scanPos = ahead.blanksEnd;
+  // The result is the base of a following power (for a power, the base of the next one).
+  if (ahead.character == code::Power) {
+    pushProduct(ev);
+    return;
+  }
+  dispatchPending(ev, ahead);
+}
+
+// The operators that wait for an operand are applied to it, innermost first, until one of them
+// takes the operand into the value stack.
+void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
+  const int op = ev.topOperator();
+  const OperatorKind kind = kindOf(op);
+  switch (kind) {
+    case OperatorKind::Product:
+      multiplyTop(ev);
+      return;
+    case OperatorKind::Divide:
+      divideTop(ev);
+      return;
+    case OperatorKind::Push:
+      pushProduct(ev);
+      return;
+    case OperatorKind::StoreAt:
+      ev.app.registers.upperRegs[0] = ev.operand;
+      ev.lowerOperatorTop();
+      return;
+    default:
+      applyWaitingOperator(ev, ahead, op, kind);
+  }
 }
 
 void additiveStep(Evaluation& ev, int c) {
-  const int top = ev.topOperator();
-  if (Operators.takesSign[static_cast<unsigned>(top) & 0xFF]) {
+  const TermRole top = termRoleOf(ev.topOperator());
+  if (top == TermRole::Sign) {
     if (c == code::Minus) ev.pushOperator(code::NegateMark);
     return;
   }
-  if (top == code::NegateMark) {
+  if (top == TermRole::Negated) {
     if (c == code::Minus) ev.popOperator();  // two minus signs cancel
     return;
   }
   if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
-  closeTerm(ev, c);
+  closeTerm(ev, c, top);
 }
 
-// The long names of the name extension stand for their letter; the characters after the letter
-// are skipped whether or not the operator finds room on the stack.
-int resolveLongName(Evaluation& ev, int c) {
-  if (ev.app.state.extMode == 0) return c;
-  for (const LongName& name : LongNames) {
-    if (name.letter != c) continue;
-    const auto at = static_cast<std::size_t>(ev.scanPos);
-    if (ev.source.compare(at, name.rest.size(), name.rest) != 0) continue;
-    ev.scanPos += static_cast<int>(name.rest.size());
-    return name.code;
-  }
-  return c;
-}
-
-void prefixAction(Evaluation& ev, int c) {
-  if (c == '<' && ev.scanPos == 1) return;  // a shortcut line's marker, not a comparison
-  int op = c;
-  if (c == '[' || c == '{') {
-    op = code::Bracket;
-  } else if (c == code::Equal) {
-    ++ev.scanPos;  // the operator is written "==": its second character is not read
-  } else {
-    op = resolveLongName(ev, c);
-  }
-  ev.pushOperator(op);
-}
-
-void closingBracketAction(Evaluation& ev) {
-  closeBracket(ev);
+void closingBracketAction(Evaluation& ev, const Lookahead& ahead) {
+  ev.restarted = false;
+  closeBracket(ev, ahead);
   if (ev.restarted || !ev.pendingBracketAssign) return;
   ev.pendingBracketAssign = false;
-  closeBracket(ev);  // the bracket also completes the assignment that began inside it
+  closeBracket(ev, ahead);  // the bracket also completes the assignment that began inside it
 }
 
-void step(Evaluation& ev) {
-  const auto raw = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(ev.scanPos - 1)]);
-  const std::uint8_t c = foldCharacter(raw);
-  ev.current = c;
-  ev.restarted = false;
-  switch (classOf(c)) {
-    case CharClass::Skip:
-    case CharClass::Multiply:
+// A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
+void numberFactorial(Evaluation& ev, const Token& token) {
+  double value = token.value;
+  double result = 0;
+  double exponent = 0;
+  factorial(ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
+  ev.operand = value;
+}
+
+void runLeadingSteps(Evaluation& ev, const Token& token) {
+  for (int i = 0; i < token.leadingSteps; ++i) {
+    const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
+    if (step.action == Action::Push) {
+      ev.pushOperator(step.code);
+    } else {
+      additiveStep(ev, step.code);
+    }
+  }
+}
+
+// The token stays where it is in its table while its action runs (nested evaluations read into
+// tables of their own); only the show command reads the text anew, and nothing reads the token
+// after it.
+void runToken(Evaluation& ev, const Token& token) {
+  if (token.leadingSteps != 0) runLeadingSteps(ev, token);
+  ev.current = token.current;
+  ev.scanPos = token.last;
+  switch (token.action) {
+    case Action::Skip:
       break;
-    case CharClass::LabelReference:
+    case Action::LabelReference:
       labelReference(ev);
       break;
-    case CharClass::LineNumber:
-      lineNumberAction(ev);
+    case Action::LineNumber:
+      lineNumberAction(ev, token.ahead);
       break;
-    case CharClass::Factorial:
+    case Action::Factorial:
       postfixFactorial(ev);
       break;
-    case CharClass::Register:
-      registerAction(ev, c);
+    case Action::RegisterRead:
+      registerAccess(ev, token.code, token.ahead);
       break;
-    case CharClass::Number:
-      numberAction(ev, ev.scanPos);
+    case Action::Assignment:
+      assignment(ev, token.code);
       break;
-    case CharClass::Additive:
-      additiveStep(ev, c);
+    case Action::Number:
+      ev.operand = token.value;
+      applyPending(ev, token.ahead);
       break;
-    case CharClass::Pi:
-      piAction(ev);
+    case Action::NumberFactorial:
+      numberFactorial(ev, token);
+      applyPending(ev, token.ahead);
       break;
-    case CharClass::BasePrefix:
-      basePrefixAction(ev, c);
+    case Action::Additive:
+      additiveStep(ev, token.code);
       break;
-    case CharClass::Command:
-      commandAction(ev);
+    case Action::Pi:
+      piAction(ev, token.ahead);
       break;
-    case CharClass::Reserved:
+    case Action::Random:
+      randomAction(ev, token.ahead);
+      break;
+    case Action::Reset:
+      resetAction(ev, token.code == '*');
+      break;
+    case Action::Reserved:
       reservedNotice(ev);
       break;
-    case CharClass::Prefix:
-      prefixAction(ev, c);
+    case Action::Push:
+      ev.pushOperator(token.code);
       break;
-    case CharClass::ClosingBracket:
-      closingBracketAction(ev);
+    case Action::ClosingBracket:
+      closingBracketAction(ev, token.ahead);
       break;
-    case CharClass::Show:
+    case Action::Show:
       showAction(ev);
       break;
-    case CharClass::End:
+    case Action::End:
       ev.flow = Flow::EndAfterStep;
       break;
-    case CharClass::Mean:
+    case Action::Mean:
       meanAction(ev);
       break;
-    case CharClass::RunningTotal:
+    case Action::RunningTotal:
       ev.flow = Flow::RunningTotal;
       break;
-    case CharClass::Error:
+    case Action::Error:
       ev.app.sound().beep();
       break;
   }
 }
 
-void scan(Evaluation& ev) {
-  while (ev.flow == Flow::Scanning && ev.scanPos <= ev.length()) {
-    step(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
+// Runs the tokens from scanPos on until the text or the scan ends. An end after the current
+// step leaves scanPos after it, as the end step's look-ahead expects. The steps of this file are
+// built into the scan (flattened), so that a loop's pass runs them without calls and keeps the
+// stack tops at hand.
+[[gnu::flatten]] void scan(Evaluation& ev) {
+  TokenTable& tokens = ev.tokens;
+  const int length = ev.length();  // the text changes only when the scan ends
+  while (ev.scanPos <= length) {
+    runToken(ev, tokens.at(ev.scanPos));
+    if (ev.flow != Flow::Scanning) {
+      if (ev.flow == Flow::EndAfterStep) ++ev.scanPos;
+      return;
+    }
     ++ev.scanPos;
   }
 }
@@ -237,6 +340,49 @@ bool endOfEvaluation(Evaluation& ev) {
   return true;
 }
 
+// What one evaluation in progress reads: its own copy of the text, so that lines moving under it
+// change nothing, and the tokens of that copy.
+struct ReadingRoom {
+  Text source;
+  TokenTable tokens;
+};
+
+// One room for each evaluation in progress (line references and the big-number functions nest
+// them), kept in the App between evaluations.
+struct ReadingRooms {
+  std::vector<std::unique_ptr<ReadingRoom>> rooms;
+  std::size_t inUse = 0;
+};
+
+// The room of an evaluation, given back when the evaluation ends or unwinds.
+class RoomInUse {
+ public:
+  explicit RoomInUse(App& app) : rooms_(roomsOf(app)) {
+    if (rooms_.inUse == rooms_.rooms.size())
+      rooms_.rooms.push_back(std::make_unique<ReadingRoom>());
+    room_ = rooms_.rooms[rooms_.inUse++].get();
+  }
+  ~RoomInUse() { --rooms_.inUse; }
+  RoomInUse(const RoomInUse&) = delete;
+  RoomInUse& operator=(const RoomInUse&) = delete;
+
+  ReadingRoom& operator*() const { return *room_; }
+
+ private:
+  static ReadingRooms& roomsOf(App& app) {
+    if (!app.evaluatorRoom) app.evaluatorRoom = std::make_shared<ReadingRooms>();
+    return *static_cast<ReadingRooms*>(app.evaluatorRoom.get());
+  }
+
+  ReadingRooms& rooms_;
+  ReadingRoom* room_;
+};
+
+// Evaluations end at once while interrupted, and beyond the nesting limit.
+bool returnsAtOnce(const App& app) {
+  return app.state.interrupted != 0 || app.references.nestingDepth > 100;
+}
+
 void run(Evaluation& ev) {
   for (;;) {
     scan(ev);
@@ -250,13 +396,16 @@ void run(Evaluation& ev) {
 }  // namespace
 
 Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
-  Text source = text;
+  if (returnsAtOnce(app)) return Completion::Finished;
+  const RoomInUse inUse(app);
+  ReadingRoom& room = *inUse;
+  Text& source = room.source;
+  source = text;
   Text runningTotal;
   Text* target = &text;
   bool labelJump = false;
   for (;;) {
-    if (app.state.interrupted != 0 || app.references.nestingDepth > 100) break;
-    Evaluation ev(app, source, *target, result, x, y);
+    Evaluation ev(app, source, room.tokens, *target, result, x, y);
     run(ev);
     labelJump = labelJump || ev.labelJump;
     if (ev.flow != Flow::RunningTotal) break;
@@ -264,119 +413,58 @@ Completion evaluateFormula(App& app, Text& text, double& result, double& x, doub
     runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
     source = runningTotal;
     target = &runningTotal;
+    if (returnsAtOnce(app)) break;
   }
   return labelJump ? Completion::LabelJump : Completion::Finished;
 }
 
-void applyPending(Evaluation& ev) {
+void applyPending(Evaluation& ev, const Lookahead& ahead) {
   // A power applies to this operand alone: it becomes a product of its own.
-  if (ev.nextNonBlank() == code::Power && ev.topOperator() == code::ProductMark) {
-    combine(ev, code::None);
+  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
+    pushProduct(ev);
     return;
   }
-  dispatchPending(ev);
-}
-
-void dispatchPending(Evaluation& ev) {
-  for (;;) {
-    const int op = ev.topOperator();
-    switch (kindOf(op)) {
-      case OperatorKind::Function:
-        functionStep(ev, op);
-        break;
-      case OperatorKind::Negate:
-        ev.operand = -ev.operand;
-        break;
-      case OperatorKind::Equal:
-        if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
-        ev.operand = ev.operand == ev.topValue() ? -1 : 0;
-        ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
-        break;
-      case OperatorKind::Less:
-        ev.operand = ev.topValue() < ev.operand ? -1 : 0;
-        ev.topValue() = 1;
-        break;
-      case OperatorKind::Line:
-        if (!lineOperatorStep(ev, op)) return;
-        break;
-      case OperatorKind::Power:
-        combine(ev, code::Power);
-        ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
-        break;
-      case OperatorKind::StoreAt:
-        ev.app.registers.upperRegs[0] = ev.operand;
-        ev.lowerOperatorTop();
-        return;
-      case OperatorKind::Other:
-        combine(ev, op);
-        return;
-    }
-    // Continuation: the applied operator leaves. At the bottom nothing is left to apply it to.
-    if (!ev.popOperator()) return;
-    ev.skipBlanks();
-    // The result is the base of a following power (for a power, the base of the next one).
-    if (ev.peek(1) == code::Power) {
-      combine(ev, code::None);
-      return;
-    }
-  }
-}
-
-void combine(Evaluation& ev, int op) {
-  double& operand = ev.operand;
-  if (op == code::ProductMark) {
-    assignFinite(operand, operand * ev.topValue());
-  } else if (op == code::Divide) {
-    if (operand == 0) {
-      operand = Floor;
-    } else if (std::fabs(operand) < Floor) {
-      operand = std::copysign(Floor, operand);
-    }
-    assignFinite(operand, ev.topValue() / operand);
-    ev.popOperator();
-  } else if (op == code::Power) {
-    operand = power(ev.app, ev.topValue(), operand);
-    ev.popOperator();
-  } else if (ev.operatorTop < StackLimit) {
-    ev.raiseBoth();
-  } else {
-    ev.app.sound().beep();  // the operand overwrites the top value and its marker
-  }
-  if (std::fabs(operand) < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
-  if (std::fabs(operand) >= Ceiling) operand = std::copysign(ValueCeiling, operand);
-  ev.topValue() = operand;
-  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
+  dispatchPending(ev, ahead);
 }
 
 void closeTerm(Evaluation& ev, int c) {
-  const int top = ev.topOperator();
-  if (top == code::Empty || top == code::Bracket) {
-    // A sign at the start of a level opens a new running sum.
-    if (ev.operatorTop < StackLimit) {
-      ev.raiseBoth();
-      ev.topValue() = 0;
-    } else {
-      ev.app.sound().beep();
-    }
-    ev.setTopOperator(c);
-  } else if (top == code::Minus) {
-    ev.setTopOperator(c == code::Minus ? code::Plus : code::Minus);
-  } else if (top == code::ProductMark) {
-    const int below = ev.operatorBelow(1);
-    if (below == code::Plus || below == code::Minus) {
-      if (below == code::Plus) ev.topValue() = -ev.topValue();
-      double& sum = ev.valueBelow(1);
-      assignFinite(sum, sum - ev.topValue());
-      if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
-      ev.lowerBoth();
-    }
-    ev.setTopOperator(c);  // otherwise the product itself becomes the running sum
-  } else {
-    ev.setTopOperator(c);
-  }
+  closeTerm(ev, c, termRoleOf(ev.topOperator()));
 }
 
-void closeBracket(Evaluation& ev) {
+namespace {
+
+void closeTerm(Evaluation& ev, int c, TermRole top) {
+  switch (top) {
+    case TermRole::Start:
+      // A sign at the start of a level opens a new running sum.
+      if (ev.operatorTop < StackLimit) {
+        ev.raiseBoth();
+        ev.topValue() = 0;
+      } else {
+        ev.app.sound().beep();
+      }
+      break;
+    case TermRole::Minus:
+      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
+      break;
+    case TermRole::Product:
+      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
+        if (below == code::Plus) ev.topValue() = -ev.topValue();
+        double& sum = ev.valueBelow(1);
+        assignFinite(sum, sum - ev.topValue());
+        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+        ev.lowerBoth();
+      }
+      break;  // otherwise the product itself becomes the running sum
+    default:
+      break;  // c replaces the pending operator
+  }
+  ev.setTopOperator(c);
+}
+
+}  // namespace
+
+void closeBracket(Evaluation& ev, const Lookahead& ahead) {
   if (ev.operatorTop > 0) {
     closeTerm(ev, ev.current);
     if (ev.operatorBelow(1) == code::AssignMark) {
@@ -387,7 +475,7 @@ void closeBracket(Evaluation& ev) {
       ev.current = letter;
     }
     if (ev.operatorTop < 2) ev.operatorTop = 2;
-    if (ev.nextNonBlank() == code::Power && ev.operatorBelow(2) == code::ProductMark) {
+    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
       // The bracket's value stays as a product of its own, its bracket code standing as the
       // marker, so that the following power applies to it alone.
       ev.lowerOperatorTop();
@@ -401,7 +489,18 @@ void closeBracket(Evaluation& ev) {
   } else {
     ev.app.sound().beep();
   }
-  dispatchPending(ev);
+  dispatchPending(ev, ahead);
+}
+
+// Here rather than with the other register steps: it is the operand step of every register
+// character, and the scan is flattened with it.
+void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
+  if (ev.topOperator() == code::Store) {
+    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
+    return;
+  }
+  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
+  applyPending(ev, ahead);
 }
 
 }  // namespace formulon::eval

@@ -33,21 +33,6 @@ double randomFraction(App& app) {
   return static_cast<double>(app.random() >> 11) * 0x1.0p-53;
 }
 
-void assignment(Evaluation& ev, int letter) {
-  closeTerm(ev, letter);
-  if (ev.operatorBelow(1) == code::Bracket) {
-    ev.pendingBracketAssign = true;  // the closing bracket completes it
-  } else {
-    closeBracket(ev);  // completes a previous assignment of this level
-    if (ev.restarted) return;
-  }
-  ev.lowerValueTop();  // the value built before the assignment is dropped
-  ++ev.scanPos;        // past the "="
-  ev.pushOperator(letter);
-  ev.pushOperator(code::AssignMark);
-  ev.termCount = 1;
-}
-
 const char HexDigits[] = "0123456789ABCDEF";
 
 // The digits of a in base 16, 8 or 2, with up to 50 fraction digits; nothing for a magnitude
@@ -133,22 +118,20 @@ Text showText(double v, int notation) {
   }
 }
 
-void registerAction(Evaluation& ev, int c) {
-  ev.skipBlanks();
-  if (ev.peek(1) == code::Equal && ev.peek(2) != code::Equal) {
-    assignment(ev, c);
-    return;
+void assignment(Evaluation& ev, int letter) {
+  closeTerm(ev, letter);
+  if (ev.operatorBelow(1) == code::Bracket) {
+    ev.pendingBracketAssign = true;  // the closing bracket completes it
+  } else {
+    ev.restarted = false;
+    closeBracket(ev);  // completes a previous assignment of this level
+    if (ev.restarted) return;
   }
-  registerAccess(ev, c);
-}
-
-void registerAccess(Evaluation& ev, int c) {
-  if (ev.topOperator() == code::Store) {
-    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
-    return;
-  }
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
-  applyPending(ev);
+  ev.lowerValueTop();  // the value built before the assignment is dropped
+  ++ev.scanPos;        // past the "="
+  ev.pushOperator(letter);
+  ev.pushOperator(code::AssignMark);
+  ev.termCount = 1;
 }
 
 void storeIntoRegister(Evaluation& ev, int c) {
@@ -159,35 +142,33 @@ void storeIntoRegister(Evaluation& ev, int c) {
   if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) *slot = v;
 }
 
-void piAction(Evaluation& ev) {
-  if (ev.app.state.extMode == 1 && ev.peek(1) == 'i') ++ev.scanPos;
+void piAction(Evaluation& ev, const Lookahead& ahead) {
   ev.operand = 180 * DegToRad;  // 3.141592653589794, as the degree conversions see pi
-  registerAccess(ev, 'p');
+  registerAccess(ev, 'p', ahead);
 }
 
-void lineNumberAction(Evaluation& ev) {
+void lineNumberAction(Evaluation& ev, const Lookahead& ahead) {
   const LineReferences& references = ev.app.references;
   const int line = references.nestingDepth > 0
                        ? references.depthLine[static_cast<std::size_t>(references.nestingDepth)]
                        : ev.app.state.currentLine;
   ev.operand = 1 + line;
-  registerAccess(ev, '#');
+  registerAccess(ev, '#', ahead);
 }
 
-void commandAction(Evaluation& ev) {
-  if (ev.peek(1) == 'd') {
-    ev.operand = randomFraction(ev.app);
-    ++ev.scanPos;
-    registerAccess(ev, 'r');
-    return;
-  }
+void randomAction(Evaluation& ev, const Lookahead& ahead) {
+  ev.operand = randomFraction(ev.app);
+  registerAccess(ev, 'r', ahead);
+}
+
+void resetAction(Evaluation& ev, bool allRegisters) {
   Registers& registers = ev.app.registers;
   ev.x = EmptyValue;
   ev.y = EmptyValue;
   registers.regZ = EmptyValue;
   registers.regF = EmptyValue;
   // The "*" of "r*" is then read as the skipped multiplication sign.
-  if (ev.peek(1) == '*') resetRegisters(ev.app);
+  if (allRegisters) resetRegisters(ev.app);
 }
 
 void meanAction(Evaluation& ev) {
@@ -208,7 +189,7 @@ void showAction(Evaluation& ev) {
   ev.flow = Flow::EndAfterStep;
   if (rewritten.size() > LineCapacity) return;  // too long for a line: the text stays
   ev.text = rewritten;
-  ev.source = std::move(rewritten);
+  ev.rewriteSource(std::move(rewritten));
 }
 
 }  // namespace formulon::eval

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ struct App {
   bignum::BigContext big;
   EvalHooks evalHooks;
   std::mt19937_64 random{0};
+  // The evaluator's working room, of a type only the evaluator knows: kept from one evaluation to
+  // the next, so that evaluating allocates nothing once it has grown.
+  std::shared_ptr<void> evaluatorRoom;
   // The exit is under way: Ctrl+C in the line editor asks for it wherever the editor runs (the
   // sheet or the Find prompt), and the main loop then carries out the exit command, as for F10.
   bool exitRequested = false;

@@ -413,6 +413,159 @@ TEST(Events, F1EndsARunningLoopAtItsNextLineReference) {
   EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));  // left for the editor
 }
 
+// A loop reads the text its evaluation started with on every pass, while the lines it stores
+// into, and the lines it refers to, change under it.
+TEST(Loops, AStoreIntoTheLoopingLineLeavesTheTextBeingReadAsItWas) {
+  SheetFixture s;
+  const char* loop =
+      "x>\x9C"
+      "5+(x+1)>x0+\x9C"
+      "(-5(x<3))";
+  s.line(3,
+         "\x9C"
+         "5");
+  s.line(5, loop);
+  s.app().registers.regX = 0;
+  s.enter(3);
+  EXPECT_EQ(s.app().registers.regX, 3);
+  // Each pass wrote x in front of the line (0 as the floor); none of them was read back.
+  EXPECT_EQ(s.text(5), std::string(" 2  1  1*10^-099 ") + loop);
+  EXPECT_EQ(s.value(5), 2);
+  EXPECT_EQ(s.value(3), 2);
+}
+
+TEST(Loops, ALineTheLoopStoresIntoIsReadAfreshOnEveryPass) {
+  SheetFixture s;
+  s.line(5,
+         "-x>\x9C"
+         "6+\x9C"
+         "6>A+(x+1)>x0+\x9C"
+         "(-5(x<4))");
+  s.line(6, "+0");
+  s.app().registers.regX = 1;
+  s.enter(5);
+  EXPECT_EQ(s.app().registers.regX, 4);
+  EXPECT_EQ(s.text(6), "-3 -2 -1 +0");
+  EXPECT_EQ(s.value(6), -6);
+  EXPECT_EQ(s.reg('A'), -6);  // line 6 after the last store
+}
+
+// The show command ends each pass; closing the open bracket then reaches the self-reference, and
+// the next pass reads the text as the show command rewrote it (longer than the one it started
+// with, here at depth 1).
+TEST(Loops, TheShowCommandRewritesTheTextThatTheNextPassReads) {
+  SheetFixture s;
+  s.line(3,
+         "\x9C"
+         "5");
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "(-5(x<3)?");
+  s.app().registers.regX = 0;
+  s.enter(3);
+  EXPECT_EQ(s.app().registers.regX, 3);
+  EXPECT_EQ(s.text(5),
+            "(x+1)>x0+\x9C"
+            "(-5(x<3)?d'=  1E-099");
+  EXPECT_EQ(s.sounds(), Beep);  // the level left open
+}
+
+TEST(Loops, RunningTotals) {
+  SheetFixture totals;
+  totals.line(5,
+              "\x9C"
+              "6+(x+1)>x0+\x9C"
+              "(-5(x<4))");
+  totals.line(6, "\xE4x");
+  totals.app().registers.regX = 1;
+  totals.enter(5);
+  EXPECT_EQ(totals.app().registers.regX, 4);
+  EXPECT_EQ(totals.app().registers.regF, EmptyValue + 1 + 2 + 3);  // line 6 once a pass
+  // A total that refers to its own line restarts the text it formed, "f=f+" and the rest: the
+  // assignment to f is only completed by the last pass.
+  SheetFixture self;
+  const char* loop =
+      "\xE4(x+1)>x0+\x9C"
+      "(-5(x<4))";
+  self.line(5, loop);
+  self.app().registers.regX = 1;
+  self.enter(5);
+  EXPECT_EQ(self.app().registers.regX, 4);
+  EXPECT_LT(std::fabs(self.app().registers.regF), 1e-98);
+  EXPECT_EQ(self.text(5), loop);
+}
+
+TEST(Loops, LabelsAreLookedUpOnEveryPass) {
+  SheetFixture s;
+  s.line(5,
+         "(x+1)>x0+$far+\x9C"
+         "(-5(x<3))+$done:");
+  s.line(20, "x*10:far");
+  s.line(25, "7:done");
+  s.app().registers.regX = 0;
+  s.app().state.currentLine = 4;
+  double result = 99;
+  EXPECT_EQ(
+      evaluateFormula(s.app(), s.text(5), result, s.app().registers.regX, s.app().registers.regY),
+      Completion::LabelJump);
+  EXPECT_EQ(s.app().registers.regX, 3);
+  EXPECT_EQ(s.value(20), 30);  // evaluated on every pass, shown with the last
+  EXPECT_EQ(s.app().state.findText, "done");
+  // The loop's last pass and then the formula itself reach the jump: each moves the line on.
+  EXPECT_EQ(s.app().state.currentLine, 6);
+  EXPECT_EQ(result, 99);
+}
+
+TEST(Loops, ALoopAtNestingDepthRestartsThere) {
+  SheetFixture s;
+  s.line(3,
+         "\x9C"
+         "4+1");
+  s.line(4,
+         "\x9C"
+         "5*2");
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "7+\x9C"
+         "(-5(x<3))");
+  s.line(7,
+         "(A+1)>A0+\x9C"
+         "(-7(A<10))");
+  s.app().registers.regX = 0;
+  s.enter(3);
+  EXPECT_EQ(s.app().registers.regX, 3);
+  // Line 7 loops at depth 3 to 10 when it is first reached, then passes once a time.
+  EXPECT_EQ(s.reg('A'), 12);
+  EXPECT_EQ(s.app().references.nestingDepth, 0);
+  EXPECT_DOUBLE_EQ(s.value(3), 1);
+  EXPECT_TRUE(s.sounds().empty());
+}
+
+TEST(Loops, F1EndsALoopRunningAtNestingDepth) {
+  SheetFixture s;
+  s.line(3,
+         "\x9C"
+         "4+1");
+  s.line(4,
+         "\x9C"
+         "5*2");
+  s.line(5,
+         "(x+1)>x0+\x9C"
+         "(-5(x<100000))");
+  s.app().registers.regX = 0;
+  s.test.keys().append(platform::Key::extended(platform::scan::F1), /*now=*/true);
+  s.test.keys().append(platform::Key::plain('a'));  // closes the help page
+  s.enter(3);
+  EXPECT_EQ(s.app().state.interrupted, 1);
+  EXPECT_LT(s.app().registers.regX, 10);
+  EXPECT_EQ(s.app().references.nestingDepth, 0);
+  // The reference that serves F1 (line 4's, the first once the events are on) yields 1 and ends
+  // line 4 there; line 3 goes on with that value.
+  EXPECT_EQ(s.value(4), 1);
+  EXPECT_EQ(s.value(3), 2);
+  EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));
+}
+
 // Another key typed during the loop stands before F1: F1 is found behind it, and the keys before
 // it stay waiting in their order.
 TEST(Events, F1BehindAnotherWaitingKeyStillEndsTheLoop) {
