@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace formulon::bignum {
+
+// A number text of the engine held as a GMP integer, so that a chain of engine steps costs
+// arithmetic instead of decimal conversions. The text "-012.50" is held as: sign Minus,
+// magnitude 1250, width 4 (its digit characters, leading zeros included), 2 decimals and a
+// point. Every operation below gives exactly the text that bigCalc (or cutting or extending the
+// text) gives, leading zeros, negative zeros ("-0.00") and trailing points ("12.") included; the
+// functions are written in these steps, so their answers are the texts of the engine's steps.
+struct Decimal {
+  // "", "-", or "i*" (a square root of a negative number, which reads back as positive).
+  enum class Sign : unsigned char { Plus, Minus, Imaginary };
+
+  mpz_class magnitude;  // below 10^width
+  long width = 0;
+  long decimals = 0;   // at most width
+  bool point = false;  // always when decimals > 0; "12." has one without decimals
+  Sign sign = Sign::Plus;
+  bool error = false;  // the engine's "'ERROR" (a division by zero), which reads as zero
+
+  bool negative() const { return sign == Sign::Minus; }
+  bool isZero() const { return magnitude == 0; }
+};
+
+// The number a text holds as the engine reads it: cleaned, from its last minus sign on.
+Decimal decimalOf(std::string_view text);
+// The text itself.
+Text textOf(const Decimal& x);
+// Its length in characters.
+long textLength(const Decimal& x);
+
+// The engine's a + b, a - b, a * b, a / b (a zero divisor gives the error) and the square root
+// of b, for the texts a and b. An error reads as an empty text, that is zero.
+Decimal add(const Decimal& a, const Decimal& b);
+Decimal subtract(const Decimal& a, const Decimal& b);
+Decimal multiply(const Decimal& a, const Decimal& b);
+Decimal divide(const Decimal& a, const Decimal& b);
+Decimal squareRoot(const Decimal& b);
+
+// The text operations leave an error as it is.
+// The first n characters of the text; nothing for n <= 0.
+Decimal firstChars(const Decimal& x, long n);
+// The text followed by count zeros.
+Decimal appendZeros(const Decimal& x, long count);
+// The text up to its point, without it: the integer part with its sign.
+Decimal integerPart(const Decimal& x);
+// The text without its minus sign.
+Decimal withoutSign(Decimal x);
+// The text cut after count significant digits (the first non-zero digit and those after it).
+Decimal keepSignificant(const Decimal& x, long count);
+// The 64-bit value of the number the first n characters of the text show, read as a plain
+// number (as strtod reads them).
+double leadingValueOf(const Decimal& x, long n);
+// The decimal exponent of the first non-zero digit: 2 for 123.4, -3 for 0.00123; a very small
+// exponent for zero.
+long long leadingExponentOf(const Decimal& x);
+// Whether the characters from..to (0-based, inclusive) of the text are all "0"; false when the
+// text is shorter.
+bool charactersAreZeros(const Decimal& x, long from, long to);
+
+// 10^count.
+mpz_class powerOfTen(long count);
+// How many decimal digits n has; 0 for zero.
+long digitCount(const mpz_class& n);
+
+}  // namespace formulon::bignum
