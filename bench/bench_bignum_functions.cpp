@@ -58,7 +58,7 @@ BENCHMARK(BM_Ln2)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_Exp1(benchmark::State& state) {
   runOnWrittenNumber(state, bignum::bigExp, "1");
 }
-BENCHMARK(BM_Exp1)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Exp1)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Sin31(benchmark::State& state) {
   Program program;
@@ -69,7 +69,7 @@ void BM_Sin31(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
 }
-BENCHMARK(BM_Sin31)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sin31)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ArcSinHalf(benchmark::State& state) {
   Program program;
@@ -80,7 +80,7 @@ void BM_ArcSinHalf(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
 }
-BENCHMARK(BM_ArcSinHalf)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcSinHalf)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
