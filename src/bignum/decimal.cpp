@@ -290,6 +290,18 @@ Decimal integerPart(const Decimal& x) {
   return integer;
 }
 
+Decimal fractionPart(const Decimal& x) {
+  Decimal fraction;
+  fraction.width = 1;
+  if (x.error || !x.point) return fraction;
+  mpz_tdiv_r(fraction.magnitude.get_mpz_t(), x.magnitude.get_mpz_t(),
+             powerOfTen(x.decimals).get_mpz_t());
+  fraction.width += x.decimals;
+  fraction.decimals = x.decimals;
+  fraction.point = true;
+  return fraction;
+}
+
 Decimal withoutSign(Decimal x) {
   if (x.negative()) x.sign = Decimal::Sign::Plus;
   return x;

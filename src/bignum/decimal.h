@@ -51,6 +51,8 @@ Decimal firstChars(const Decimal& x, long n);
 Decimal appendZeros(const Decimal& x, long count);
 // The text up to its point, without it: the integer part with its sign.
 Decimal integerPart(const Decimal& x);
+// "0" followed by the text from its point on: the fraction without its sign ("0" without a point).
+Decimal fractionPart(const Decimal& x);
 // The text without its minus sign.
 Decimal withoutSign(Decimal x);
 // The text cut after count significant digits (the first non-zero digit and those after it).

@@ -140,8 +140,10 @@ TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
     int count = below(20);
     ASSERT_EQ(textOf(appendZeros(x, count)), text + zeros(count)) << text;
     ASSERT_EQ(textOf(integerPart(x)), integerPartText(text)) << text;
-    Text unsigned_ = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    ASSERT_EQ(textOf(withoutSign(x)), unsigned_) << text;
+    Text fraction = x.point ? "0" + text.substr(text.find('.')) : "0";
+    ASSERT_EQ(textOf(fractionPart(x)), fraction) << text;
+    Text withoutMinus = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    ASSERT_EQ(textOf(withoutSign(x)), withoutMinus) << text;
     ASSERT_EQ(textOf(keepSignificant(x, count)), significantText(text, count)) << text;
     ASSERT_EQ(leadingValueOf(x, 14), leadingValue(firstChars(text, 14))) << text;
     ASSERT_EQ(leadingExponentOf(x), leadingExponent(text)) << text;
