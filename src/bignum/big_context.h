@@ -51,6 +51,7 @@ struct BigCaches {
   std::vector<Bisection> bisections;
   // Pi to as many characters as asked for so far.
   Decimal pi;
+  PowersOfTen tens;
 };
 
 struct BigContext {

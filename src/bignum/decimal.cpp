@@ -1,10 +1,11 @@
 #include "bignum/decimal.h"
 
+#include "bignum/big_context.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace formulon::bignum {
 
@@ -25,9 +26,17 @@ struct Operand {
 
 const mpz_class Zero;
 
+// Whether n has at most `digits` decimal digits, told from its bits where they suffice.
+bool fitsIn(const mpz_class& n, long digits) {
+  if (static_cast<double>(mpz_sizeinbase(n.get_mpz_t(), 2)) < static_cast<double>(digits) * 3.3219)
+    return true;
+  return digitCount(n) <= digits;
+}
+
 Operand read(const Decimal& x) {
   if (x.error) return {&Zero, 0, 0, false, +1};
-  long width = x.negative() ? x.width : std::max(digitCount(x.magnitude), x.decimals);
+  long width = x.width;
+  if (!x.negative()) width = fitsIn(x.magnitude, x.decimals) ? x.decimals : digitCount(x.magnitude);
   return {&x.magnitude, width, x.decimals, x.point, x.negative() ? -1 : +1};
 }
 
@@ -60,16 +69,16 @@ Decimal::Sign signOf(bool minus) {
 }
 
 // The digits of x with `count` zeros appended.
-mpz_class shifted(const mpz_class& x, long count) {
+mpz_class shifted(PowersOfTen& tens, const mpz_class& x, long count) {
   if (count <= 0) return x;
-  return x * powerOfTen(count);
+  return x * tens(count);
 }
 
 // The digits that stay when the last `count` are cut off.
-mpz_class cut(const mpz_class& x, long count) {
+mpz_class cut(PowersOfTen& tens, const mpz_class& x, long count) {
   if (count <= 0) return x;
   mpz_class result;
-  mpz_tdiv_q(result.get_mpz_t(), x.get_mpz_t(), powerOfTen(count).get_mpz_t());
+  mpz_tdiv_q(result.get_mpz_t(), x.get_mpz_t(), tens(count).get_mpz_t());
   return result;
 }
 
@@ -101,19 +110,19 @@ struct Aligned {
   long decimals;
 };
 
-Aligned aligned(const Operand& a, const Operand& b) {
+Aligned aligned(PowersOfTen& tens, const Operand& a, const Operand& b) {
   long decimals = std::max(a.decimals, b.decimals);
-  return {shifted(*a.magnitude, decimals - a.decimals),
-          shifted(*b.magnitude, decimals - b.decimals), a.width + decimals - a.decimals,
+  return {shifted(tens, *a.magnitude, decimals - a.decimals),
+          shifted(tens, *b.magnitude, decimals - b.decimals), a.width + decimals - a.decimals,
           b.width + decimals - b.decimals, decimals};
 }
 
-Decimal addOrSubtract(const Decimal& x, const Decimal& y, char op) {
+Decimal addOrSubtract(PowersOfTen& tens, const Decimal& x, const Decimal& y, char op) {
   Operand a = read(x);
   Operand b = read(y);
   rewriteSigns(op, a, b);
   bool minus = a.sign * b.sign < 0;
-  Aligned digits = aligned(a, b);
+  Aligned digits = aligned(tens, a, b);
   if (op == '+') {
     // The sum keeps the width of the longer digit string, and one more on a final carry.
     mpz_class sum = digits.a + digits.b;
@@ -194,18 +203,27 @@ long textLength(const Decimal& x) {
   return prefixLength(x) + x.width + (x.point ? 1 : 0);
 }
 
-Decimal add(const Decimal& a, const Decimal& b) {
-  return addOrSubtract(a, b, '+');
+const mpz_class& PowersOfTen::operator()(long count) {
+  for (const auto& [exponent, power] : kept_) {
+    if (exponent == count) return power;
+  }
+  if (kept_.size() == Kept) kept_.pop_front();
+  kept_.emplace_back(count, powerOfTen(count));
+  return kept_.back().second;
 }
 
-Decimal subtract(const Decimal& a, const Decimal& b) {
-  return addOrSubtract(a, b, '-');
+Decimal add(BigContext& context, const Decimal& a, const Decimal& b) {
+  return addOrSubtract(context.caches.tens, a, b, '+');
+}
+
+Decimal subtract(BigContext& context, const Decimal& a, const Decimal& b) {
+  return addOrSubtract(context.caches.tens, a, b, '-');
 }
 
 // The product text of repeated addition keeps the accumulator as wide as the widest addend:
 // max(its digits, digits of b, width of a + width of b - 1 - leading zeros of b); a multiplier
 // of zeros leaves one zero per digit of b.
-Decimal multiply(const Decimal& x, const Decimal& y) {
+Decimal multiply(BigContext&, const Decimal& x, const Decimal& y) {
   Operand a = read(x);
   Operand b = read(y);
   Decimal::Sign sign = signOf(a.sign * b.sign < 0);
@@ -221,7 +239,7 @@ Decimal multiply(const Decimal& x, const Decimal& y) {
 
 // Truncated to the decimals of the dividend; the divisor's decimals are absorbed by zeros
 // appended to the dividend.
-Decimal divide(const Decimal& x, const Decimal& y) {
+Decimal divide(BigContext& context, const Decimal& x, const Decimal& y) {
   Operand a = read(x);
   Operand b = read(y);
   if (*b.magnitude == 0) {
@@ -229,7 +247,7 @@ Decimal divide(const Decimal& x, const Decimal& y) {
     error.error = true;
     return error;
   }
-  mpz_class quotient = shifted(*a.magnitude, b.point ? b.decimals : 0);
+  mpz_class quotient = shifted(context.caches.tens, *a.magnitude, b.point ? b.decimals : 0);
   mpz_tdiv_q(quotient.get_mpz_t(), quotient.get_mpz_t(), b.magnitude->get_mpz_t());
   long width = std::max(digitCount(quotient), 1L);
   return finished(std::move(quotient), width, a.decimals, signOf(a.sign * b.sign < 0));
@@ -237,17 +255,17 @@ Decimal divide(const Decimal& x, const Decimal& y) {
 
 // Digit by digit, two radicand digits per root digit after a zero is put in front of an odd
 // count of integer digits: the root of the radicand followed by as many zeros as it has digits.
-Decimal squareRoot(const Decimal& y) {
+Decimal squareRoot(BigContext& context, const Decimal& y) {
   Operand b = read(y);
   long digits = b.width;
   if ((b.width - b.decimals) % 2 == 1) ++digits;
-  mpz_class root = shifted(*b.magnitude, digits);
+  mpz_class root = shifted(context.caches.tens, *b.magnitude, digits);
   mpz_sqrt(root.get_mpz_t(), root.get_mpz_t());
   Decimal::Sign sign = b.sign < 0 ? Decimal::Sign::Imaginary : Decimal::Sign::Plus;
   return finished(std::move(root), std::max(digits, 1L), (b.decimals + digits) / 2, sign);
 }
 
-Decimal firstChars(const Decimal& x, long n) {
+Decimal firstChars(BigContext& context, const Decimal& x, long n) {
   if (x.error || n >= textLength(x)) return x;
   Decimal kept;
   long prefix = prefixLength(x);
@@ -260,42 +278,42 @@ Decimal firstChars(const Decimal& x, long n) {
   long room = n - prefix;
   long integerDigits = x.width - x.decimals;
   if (room <= integerDigits) {
-    kept.magnitude = cut(x.magnitude, x.width - room);
+    kept.magnitude = cut(context.caches.tens, x.magnitude, x.width - room);
     kept.width = room;
     return kept;
   }
   long decimals = room - integerDigits - 1;
-  kept.magnitude = cut(x.magnitude, x.decimals - decimals);
+  kept.magnitude = cut(context.caches.tens, x.magnitude, x.decimals - decimals);
   kept.width = integerDigits + decimals;
   kept.decimals = decimals;
   kept.point = true;
   return kept;
 }
 
-Decimal appendZeros(const Decimal& x, long count) {
+Decimal appendZeros(BigContext& context, const Decimal& x, long count) {
   if (x.error || count <= 0) return x;
   Decimal longer = x;
-  longer.magnitude = shifted(x.magnitude, count);
+  longer.magnitude = shifted(context.caches.tens, x.magnitude, count);
   longer.width += count;
   if (x.point) longer.decimals += count;
   return longer;
 }
 
-Decimal integerPart(const Decimal& x) {
+Decimal integerPart(BigContext& context, const Decimal& x) {
   if (x.error || !x.point) return x;
   Decimal integer;
-  integer.magnitude = cut(x.magnitude, x.decimals);
+  integer.magnitude = cut(context.caches.tens, x.magnitude, x.decimals);
   integer.width = x.width - x.decimals;
   integer.sign = x.sign;
   return integer;
 }
 
-Decimal fractionPart(const Decimal& x) {
+Decimal fractionPart(BigContext& context, const Decimal& x) {
   Decimal fraction;
   fraction.width = 1;
   if (x.error || !x.point) return fraction;
   mpz_tdiv_r(fraction.magnitude.get_mpz_t(), x.magnitude.get_mpz_t(),
-             powerOfTen(x.decimals).get_mpz_t());
+             context.caches.tens(x.decimals).get_mpz_t());
   fraction.width += x.decimals;
   fraction.decimals = x.decimals;
   fraction.point = true;
@@ -307,18 +325,18 @@ Decimal withoutSign(Decimal x) {
   return x;
 }
 
-Decimal keepSignificant(const Decimal& x, long count) {
+Decimal keepSignificant(BigContext& context, const Decimal& x, long count) {
   if (x.error || x.isZero()) return x;
   long integerDigits = x.width - x.decimals;
   long leadingZeros = x.width - digitCount(x.magnitude);
   long first = prefixLength(x) + leadingZeros + (x.point && leadingZeros >= integerDigits ? 1 : 0);
   bool pointInside =
       x.point && leadingZeros < integerDigits && leadingZeros + count > integerDigits;
-  return firstChars(x, first + count + (pointInside ? 1 : 0));
+  return firstChars(context, x, first + count + (pointInside ? 1 : 0));
 }
 
-double leadingValueOf(const Decimal& x, long n) {
-  Text text = textOf(firstChars(x, n));
+double leadingValueOf(BigContext& context, const Decimal& x, long n) {
+  Text text = textOf(firstChars(context, x, n));
   return std::strtod(text.substr(0, static_cast<std::size_t>(std::max(n, 0L))).c_str(), nullptr);
 }
 
@@ -327,7 +345,7 @@ long long leadingExponentOf(const Decimal& x) {
   return digitCount(x.magnitude) - x.decimals - 1;
 }
 
-bool charactersAreZeros(const Decimal& x, long from, long to) {
+bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to) {
   if (x.error || textLength(x) <= to) return false;
   if (from > to) return true;
   long prefix = prefixLength(x);
@@ -341,7 +359,7 @@ bool charactersAreZeros(const Decimal& x, long from, long to) {
   long unitDigits = x.width - 1 - digitIndex(to);
   if (digitCount(x.magnitude) <= below) return digitCount(x.magnitude) <= unitDigits;
   mpz_class rest;
-  mpz_tdiv_r(rest.get_mpz_t(), x.magnitude.get_mpz_t(), powerOfTen(below).get_mpz_t());
+  mpz_tdiv_r(rest.get_mpz_t(), x.magnitude.get_mpz_t(), context.caches.tens(below).get_mpz_t());
   return digitCount(rest) <= unitDigits;
 }
 

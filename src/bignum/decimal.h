@@ -2,11 +2,15 @@
 
 #include <gmpxx.h>
 
+#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/text.h"
 
 namespace formulon::bignum {
+
+struct BigContext;
 
 // A number text of the engine held as a GMP integer, so that a chain of engine steps costs
 // arithmetic instead of decimal conversions. The text "-012.50" is held as: sign Minus,
@@ -29,6 +33,17 @@ struct Decimal {
   bool isZero() const { return magnitude == 0; }
 };
 
+// Powers of ten, the latest few kept: the steps cut and align by the same powers over and over.
+class PowersOfTen {
+ public:
+  // 10^count; the reference stays valid while fewer than Kept other powers are asked for.
+  const mpz_class& operator()(long count);
+
+ private:
+  static constexpr std::size_t Kept = 16;
+  std::deque<std::pair<long, mpz_class>> kept_;
+};
+
 // The number a text holds as the engine reads it: cleaned, from its last minus sign on.
 Decimal decimalOf(std::string_view text);
 // The text itself.
@@ -37,35 +52,36 @@ Text textOf(const Decimal& x);
 long textLength(const Decimal& x);
 
 // The engine's a + b, a - b, a * b, a / b (a zero divisor gives the error) and the square root
-// of b, for the texts a and b. An error reads as an empty text, that is zero.
-Decimal add(const Decimal& a, const Decimal& b);
-Decimal subtract(const Decimal& a, const Decimal& b);
-Decimal multiply(const Decimal& a, const Decimal& b);
-Decimal divide(const Decimal& a, const Decimal& b);
-Decimal squareRoot(const Decimal& b);
+// of b, for the texts a and b. An error reads as an empty text, that is zero. These and the text
+// operations take the context for its powers of ten.
+Decimal add(BigContext& context, const Decimal& a, const Decimal& b);
+Decimal subtract(BigContext& context, const Decimal& a, const Decimal& b);
+Decimal multiply(BigContext& context, const Decimal& a, const Decimal& b);
+Decimal divide(BigContext& context, const Decimal& a, const Decimal& b);
+Decimal squareRoot(BigContext& context, const Decimal& b);
 
 // The text operations leave an error as it is.
 // The first n characters of the text; nothing for n <= 0.
-Decimal firstChars(const Decimal& x, long n);
+Decimal firstChars(BigContext& context, const Decimal& x, long n);
 // The text followed by count zeros.
-Decimal appendZeros(const Decimal& x, long count);
+Decimal appendZeros(BigContext& context, const Decimal& x, long count);
 // The text up to its point, without it: the integer part with its sign.
-Decimal integerPart(const Decimal& x);
+Decimal integerPart(BigContext& context, const Decimal& x);
 // "0" followed by the text from its point on: the fraction without its sign ("0" without a point).
-Decimal fractionPart(const Decimal& x);
+Decimal fractionPart(BigContext& context, const Decimal& x);
 // The text without its minus sign.
 Decimal withoutSign(Decimal x);
 // The text cut after count significant digits (the first non-zero digit and those after it).
-Decimal keepSignificant(const Decimal& x, long count);
+Decimal keepSignificant(BigContext& context, const Decimal& x, long count);
 // The 64-bit value of the number the first n characters of the text show, read as a plain
 // number (as strtod reads them).
-double leadingValueOf(const Decimal& x, long n);
+double leadingValueOf(BigContext& context, const Decimal& x, long n);
 // The decimal exponent of the first non-zero digit: 2 for 123.4, -3 for 0.00123; a very small
 // exponent for zero.
 long long leadingExponentOf(const Decimal& x);
 // Whether the characters from..to (0-based, inclusive) of the text are all "0"; false when the
 // text is shorter.
-bool charactersAreZeros(const Decimal& x, long from, long to);
+bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to);
 
 // 10^count.
 mpz_class powerOfTen(long count);

@@ -80,7 +80,7 @@ bool reductionLn10(int precision, Text& ln10) {
 }
 
 // e^x, reduced as the steps reduce it where they write a decimal exponent.
-bool expByMpfr(const ExpArgument& argument, Text& result) {
+bool expByMpfr(BigContext& context, const ExpArgument& argument, Text& result) {
   if (!plainNumber(argument.x)) return false;
   const long length = argument.precision;
   Text exponent;
@@ -91,7 +91,7 @@ bool expByMpfr(const ExpArgument& argument, Text& result) {
     if (!reductionLn10(argument.precision, ln10)) return false;
     Decimal tens;
     Decimal rest;
-    splitByTens(decimalOf(argument.x), decimalOf(ln10), tens, rest);
+    splitByTens(context, decimalOf(argument.x), decimalOf(ln10), tens, rest);
     exponent = textOf(tens);
     readReal(rest, x);
   } else {
@@ -113,7 +113,7 @@ void lnOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
 void expOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
   ExpArgument argument;
   if (!readExpArgument(context, value, argument)) return;
-  if (!expByMpfr(argument, result)) expSteps(context, argument, value, result, f1);
+  if (!expByMpfr(context, argument, result)) expSteps(context, argument, value, result, f1);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ bool reduceArgument(BigContext& context, Text& x, int precision, const F1Watch& 
   if (ln10.empty() || f1.pressed()) return false;
   Decimal tens;
   Decimal rest;
-  splitByTens(decimalOf(x), decimalOf(ln10), tens, rest);
+  splitByTens(context, decimalOf(x), decimalOf(ln10), tens, rest);
   exponent = textOf(tens);
   x = textOf(rest);
   return true;
@@ -209,16 +209,17 @@ bool needsReduction(double v, int precision) {
   return std::fabs(v) > 150 || std::fabs(v) / std::log(10.0) > precision - 5;
 }
 
-void splitByTens(const Decimal& x, const Decimal& ln10, Decimal& exponent, Decimal& rest) {
+void splitByTens(BigContext& context, const Decimal& x, const Decimal& ln10, Decimal& exponent,
+                 Decimal& rest) {
   const Decimal one = decimalOf("1");
-  Decimal quotient = divide(x, ln10);
-  exponent = integerPart(quotient);
-  Decimal fraction = fractionPart(quotient);
+  Decimal quotient = divide(context, x, ln10);
+  exponent = integerPart(context, quotient);
+  Decimal fraction = fractionPart(context, quotient);
   if (quotient.negative() && !fraction.isZero()) {
-    fraction = subtract(one, fraction);
-    exponent = subtract(exponent, one);
+    fraction = subtract(context, one, fraction);
+    exponent = subtract(context, exponent, one);
   }
-  rest = multiply(fraction, ln10);
+  rest = multiply(context, fraction, ln10);
 }
 
 Text exponentMark(const Text& exponent) {

@@ -48,7 +48,8 @@ bool needsReduction(double v, int precision);
 // x = exponent * ln10 + rest, the exponent the largest integer not above x / ln10 (so that
 // e^rest lies in 1..10 for a negative x too), computed as the steps compute it from the texts of
 // x and of ln 10.
-void splitByTens(const Decimal& x, const Decimal& ln10, Decimal& exponent, Decimal& rest);
+void splitByTens(BigContext& context, const Decimal& x, const Decimal& ln10, Decimal& exponent,
+                 Decimal& rest);
 // "E+" or "E-" and the digits of the decimal exponent.
 Text exponentMark(const Text& exponent);
 // value is used as scratch.

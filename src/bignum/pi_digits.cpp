@@ -29,7 +29,7 @@ Text piCharacters(long length) {
 Decimal piDigits(BigContext& context, long n) {
   Decimal& pi = context.caches.pi;
   if (textLength(pi) < n) pi = decimalOf(piCharacters(std::max(n, 3L) + SpareCharacters));
-  return firstChars(pi, n);
+  return firstChars(context, pi, n);
 }
 
 }  // namespace formulon::bignum

@@ -39,18 +39,18 @@ Decimal number(std::string_view clean) {
   return decimalOf(clean);
 }
 
-double valueOf(const Decimal& x) {
-  return leadingValueOf(x, 14);
+double valueOf(BigContext& context, const Decimal& x) {
+  return leadingValueOf(context, x, 14);
 }
 
 // The first count characters of value's magnitude, with the sign of negative times value's own
 // sign in front; a zero carries no sign.
-Decimal signedResult(bool negative, Decimal value, long count) {
+Decimal signedResult(BigContext& context, bool negative, Decimal value, long count) {
   if (value.negative()) {
     value = withoutSign(value);
     negative = !negative;
   }
-  value = firstChars(value, count);
+  value = firstChars(context, value, count);
   if (value.isZero()) negative = false;
   if (negative) value.sign = Decimal::Sign::Minus;
   return value;
@@ -64,8 +64,8 @@ Decimal cleaned(Decimal x) {
 }
 
 // The cleaned text followed by ".000000": six more decimals, with a point when it had none.
-Decimal withSixDecimals(const Decimal& x) {
-  Decimal longer = appendZeros(x, 6);
+Decimal withSixDecimals(BigContext& context, const Decimal& x) {
+  Decimal longer = appendZeros(context, x, 6);
   if (!x.point) {
     longer.point = true;
     longer.decimals = 6;
@@ -74,11 +74,11 @@ Decimal withSixDecimals(const Decimal& x) {
 }
 
 // Removes whole turns exactly, keeping every decimal of the angle: 400 gives 40, -400 gives 320.
-Decimal removeFullTurns(const Decimal& angle) {
+Decimal removeFullTurns(BigContext& context, const Decimal& angle) {
   const Decimal turn = number("360");
-  Decimal turns = integerPart(divide(angle, turn));
-  Decimal rest = subtract(angle, multiply(turns, turn));
-  if (rest.negative()) rest = add(turn, rest);
+  Decimal turns = integerPart(context, divide(context, angle, turn));
+  Decimal rest = subtract(context, angle, multiply(context, turns, turn));
+  if (rest.negative()) rest = add(context, turn, rest);
   return rest;
 }
 
@@ -86,22 +86,22 @@ Decimal removeFullTurns(const Decimal& angle) {
 // turns off, a negative angle turned up by 360, reflections at 180 ("-" for sine and tangent)
 // and at 90 ("-" for cosine and tangent), and the complement for the sine. Returns whether the
 // result takes a minus sign.
-bool reduceAngle(char kind, Decimal& a) {
-  double v = valueOf(a);
+bool reduceAngle(BigContext& context, char kind, Decimal& a) {
+  double v = valueOf(context, a);
   if (std::fabs(v) > 360) {
-    a = removeFullTurns(a);
+    a = removeFullTurns(context, a);
   } else if (v < 0) {
-    a = add(number("360"), a);
+    a = add(context, number("360"), a);
   }
-  v = valueOf(a);
+  v = valueOf(context, a);
   bool reflected180 = v > 180;
   if (reflected180) {
-    a = subtract(number("360.0"), a);
+    a = subtract(context, number("360.0"), a);
     v = 360 - v;
   }
   bool reflected90 = v > 90;
-  if (reflected90) a = subtract(number("180.0"), a);
-  if (kind == 's') a = subtract(number("90.0"), a);
+  if (reflected90) a = subtract(context, number("180.0"), a);
+  if (kind == 's') a = subtract(context, number("90.0"), a);
   bool negative = kind == 's'   ? reflected180
                   : kind == 'c' ? reflected90
                                 : reflected180 != reflected90;
@@ -118,12 +118,16 @@ bool reduceAngle(char kind, Decimal& a) {
 
 // cos((lo + hi) / 2) from cos lo and cos hi by the half-angle identity:
 // 2 cos((lo + hi) / 2) = sqrt((1 + clo)(1 + chi)) - sqrt((1 - clo)(1 - chi)).
-Decimal halfAngleCosine(const Decimal& one, const Decimal& clo, const Decimal& chi, int precision) {
-  Decimal e = firstChars(multiply(add(one, clo), add(one, chi)), precision);
-  e = squareRoot(e);
-  Decimal f = firstChars(multiply(subtract(one, clo), subtract(one, chi)), precision);
-  f = squareRoot(f);
-  return firstChars(divide(subtract(e, f), number("2.00")), precision);
+Decimal halfAngleCosine(BigContext& context, const Decimal& one, const Decimal& clo,
+                        const Decimal& chi, int precision) {
+  Decimal e = firstChars(context, multiply(context, add(context, one, clo), add(context, one, chi)),
+                         precision);
+  e = squareRoot(context, e);
+  Decimal f = firstChars(
+      context, multiply(context, subtract(context, one, clo), subtract(context, one, chi)),
+      precision);
+  f = squareRoot(context, f);
+  return firstChars(context, divide(context, subtract(context, e, f), number("2.00")), precision);
 }
 
 // Halves 0..90 degrees towards the target until a midpoint lies within 0.1 degree of it; leaves
@@ -140,11 +144,11 @@ bool halve(BigContext& context, double target, int precision, Decimal& midAngle,
   const Decimal two = number("2.000");
   for (int step = 0; step < BisectionSteps; ++step) {
     if (interruptedNow(context)) return false;
-    Decimal mid = divide(add(lo, hi), two);
-    Decimal cm = halfAngleCosine(one, clo, chi, precision);
+    Decimal mid = divide(context, add(context, lo, hi), two);
+    Decimal cm = halfAngleCosine(context, one, clo, chi, precision);
     midAngle = mid;
     midCosine = cm;
-    double m = valueOf(mid);
+    double m = valueOf(context, mid);
     if (std::fabs(m - target) < BisectionDistance) break;
     if (target < m) {
       hi = std::move(mid);
@@ -161,7 +165,7 @@ bool halve(BigContext& context, double target, int precision, Decimal& midAngle,
 bool bisect(BigContext& context, const Decimal& angle, int precision, Decimal& midAngle,
             Decimal& midCosine) {
   std::vector<Bisection>& kept = context.caches.bisections;
-  double target = valueOf(angle);
+  double target = valueOf(context, angle);
   auto same = [&](const Bisection& b) { return b.precision == precision && b.target == target; };
   auto found = std::find_if(kept.begin(), kept.end(), same);
   if (found != kept.end()) {
@@ -177,8 +181,8 @@ bool bisect(BigContext& context, const Decimal& angle, int precision, Decimal& m
 
 // The series has converged when w has at least n - 1 characters and its characters 4 to n - 1
 // are all "0".
-bool seriesSettled(const Decimal& w, int n) {
-  return charactersAreZeros(w, 3, n - 2);
+bool seriesSettled(BigContext& context, const Decimal& w, int n) {
+  return charactersAreZeros(context, w, 3, n - 2);
 }
 
 enum class Series { Settled, Unsettled, Interrupted };
@@ -206,30 +210,34 @@ class Factorial {
 Series shiftCosine(BigContext& context, const Decimal& delta, Decimal& c, int precision) {
   int n = precision + 1;
   Decimal x = c;
-  Decimal s = squareRoot(subtract(number("1"), multiply(x, x)));
-  Decimal d = divide(delta, number("-180.00"));
-  d = multiply(d, piDigits(context, n));
-  Decimal v = subtract(number("0.0"), firstChars(multiply(d, d), n));
-  Decimal u = multiply(s, d);
-  Decimal g = multiply(x, v);
-  x = add(x, divide(g, number("2")));
-  x = add(x, u);
+  Decimal s = squareRoot(context, subtract(context, number("1"), multiply(context, x, x)));
+  Decimal d = divide(context, delta, number("-180.00"));
+  d = multiply(context, d, piDigits(context, n));
+  Decimal v = subtract(context, number("0.0"), firstChars(context, multiply(context, d, d), n));
+  Decimal u = multiply(context, s, d);
+  Decimal g = multiply(context, x, v);
+  x = add(context, x, divide(context, g, number("2")));
+  x = add(context, x, u);
+  // The sums are exact and their texts take the most decimals of their terms, so the terms of
+  // the loop, with about n decimals, are summed on their own and added to the first ones, with
+  // twice as many, once: the same text as adding them to x one by one.
+  Decimal terms;
   Factorial factorial;
   factorial.skipTo(2);
   const int lastTerm = std::max(FewestSeriesTerms, n);
   for (int k = 3; k <= lastTerm; k += 2) {
     if (interruptedNow(context)) return Series::Interrupted;
-    u = firstChars(multiply(u, v), n);
-    g = firstChars(multiply(g, v), n);
-    x = add(x, divide(u, factorial.next()));
-    Decimal w = divide(g, factorial.next());
-    x = add(x, w);
-    if (seriesSettled(w, n)) {
-      c = firstChars(x, n);
+    u = firstChars(context, multiply(context, u, v), n);
+    g = firstChars(context, multiply(context, g, v), n);
+    terms = add(context, terms, divide(context, u, factorial.next()));
+    Decimal w = divide(context, g, factorial.next());
+    terms = add(context, terms, w);
+    if (seriesSettled(context, w, n)) {
+      c = firstChars(context, add(context, x, terms), n);
       return Series::Settled;
     }
   }
-  c = firstChars(x, n - 9);
+  c = firstChars(context, add(context, x, terms), n - 9);
   beep(context);
   return Series::Unsettled;
 }
@@ -239,10 +247,11 @@ Series shiftCosine(BigContext& context, const Decimal& delta, Decimal& c, int pr
 bool cosineOf(BigContext& context, const Decimal& angle, int precision, Decimal& cosine) {
   Decimal base;
   if (!bisect(context, angle, precision, base, cosine)) return false;
-  if (shiftCosine(context, subtract(angle, base), cosine, precision) == Series::Interrupted) {
+  if (shiftCosine(context, subtract(context, angle, base), cosine, precision) ==
+      Series::Interrupted) {
     return false;
   }
-  cosine = firstChars(cosine, precision);
+  cosine = firstChars(context, cosine, precision);
   return true;
 }
 
@@ -253,18 +262,19 @@ bool smallAngleSine(BigContext& context, const Decimal& degrees, int precision, 
   long digits = precision + 10;
   long leadingZeros =
       degrees.isZero() ? 0 : std::max(0L, -static_cast<long>(leadingExponentOf(degrees)));
-  Decimal r =
-      multiply(appendZeros(degrees, digits + leadingZeros), piDigits(context, precision + 1));
-  r = keepSignificant(divide(r, number("180")), digits);
-  Decimal r2 = keepSignificant(multiply(r, r), digits);
+  Decimal r = multiply(context, appendZeros(context, degrees, digits + leadingZeros),
+                       piDigits(context, precision + 1));
+  r = keepSignificant(context, divide(context, r, number("180")), digits);
+  Decimal r2 = keepSignificant(context, multiply(context, r, r), digits);
   sum = r;
   Decimal term = r;
   for (long long k = 3;; k += 2) {
     if (interruptedNow(context)) return false;
-    term = multiply(term, r2);
-    term = keepSignificant(divide(term, number(integerText((k - 1) * k))), digits);
+    term = multiply(context, term, r2);
+    term =
+        keepSignificant(context, divide(context, term, number(integerText((k - 1) * k))), digits);
     if (term.isZero() || leadingExponentOf(term) < leadingExponentOf(sum) - digits) return true;
-    sum = (k % 4 == 3) ? subtract(sum, term) : add(sum, term);
+    sum = (k % 4 == 3) ? subtract(context, sum, term) : add(context, sum, term);
   }
 }
 
@@ -277,17 +287,17 @@ bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
                Decimal& tangent) {
   Decimal sine;
   Decimal denominator = cosine;
-  if (valueOf(angle) <= 45) {
-    if (!cosineOf(context, subtract(number("90.0"), angle), precision, sine)) return false;
+  if (valueOf(context, angle) <= 45) {
+    if (!cosineOf(context, subtract(context, number("90.0"), angle), precision, sine)) return false;
   } else {
-    sine = squareRoot(subtract(number("1.0"), multiply(cosine, cosine)));
-    Decimal complement = subtract(number("90.0"), angle);
-    if (std::fabs(valueOf(complement)) < SmallAngle &&
+    sine = squareRoot(context, subtract(context, number("1.0"), multiply(context, cosine, cosine)));
+    Decimal complement = subtract(context, number("90.0"), angle);
+    if (std::fabs(valueOf(context, complement)) < SmallAngle &&
         !smallAngleSine(context, complement, precision, denominator)) {
       return false;
     }
   }
-  tangent = divide(sine, denominator);
+  tangent = divide(context, sine, denominator);
   if (tangent.error) {
     beep(context);
     tangent = number(Text(static_cast<std::size_t>(precision), '9'));
@@ -322,22 +332,22 @@ Answer trigOf(BigContext& context, Decimal a, char kind, int precision, int answ
   BigCaches& caches = context.caches;
   context.clearInterrupted();
   Answer answer;
-  bool negative = reduceAngle(kind, a);
-  Decimal delta = subtract(a, caches.lastAngle);
+  bool negative = reduceAngle(context, kind, a);
+  Decimal delta = subtract(context, a, caches.lastAngle);
   bool continued = mode >= 2 && cacheIsNear(caches.lastAngle, delta);
   if (!continued) {
     if (!bisect(context, a, precision, caches.lastAngle, caches.lastAngleCos)) {
       answer.interrupted = true;
       return answer;
     }
-    delta = subtract(a, caches.lastAngle);
+    delta = subtract(context, a, caches.lastAngle);
   }
   Series series = shiftCosine(context, delta, caches.lastAngleCos, precision);
   if (series == Series::Interrupted) {
     answer.interrupted = true;
     return answer;
   }
-  caches.lastAngleCos = firstChars(caches.lastAngleCos, precision);
+  caches.lastAngleCos = firstChars(context, caches.lastAngleCos, precision);
   caches.lastAngle = a;
   Decimal value = caches.lastAngleCos;
   answer.unsettled = series == Series::Unsettled;
@@ -348,7 +358,7 @@ Answer trigOf(BigContext& context, Decimal a, char kind, int precision, int answ
       return answer;
     }
   }
-  answer.value = signedResult(negative, value, answerLength);
+  answer.value = signedResult(context, negative, value, answerLength);
   return answer;
 }
 
@@ -365,8 +375,8 @@ Text newtonProgress(const Text& angle, int step) {
 
 // A term of the Newton steps is negligible when it has at least n - 4 characters and its
 // characters 5 to n - 4 are all "0".
-bool newtonSettled(const Decimal& g, int n) {
-  return charactersAreZeros(g, 4, n - 5);
+bool newtonSettled(BigContext& context, const Decimal& g, int n) {
+  return charactersAreZeros(context, g, 4, n - 5);
 }
 
 // The arcs whose reduction to the arc tangent divides by zero: as 1, as -1 and ac 0 are exactly
@@ -380,8 +390,8 @@ Text rightAngle(bool negative, int precision) {
 // tangent: x / sqrt(1 - x^2) or sqrt(1 - x^2) / x. False, with the answer in result, when
 // nothing is left to compute: an argument outside -1..1, an unknown kind, or as 1, as -1 and
 // ac 0, whose reduction would divide by zero and which are exactly 90, -90 and 90 degrees.
-bool reduceToArcTangent(char kind, const Text& text, Decimal& x, Text& result, int precision,
-                        int answerPrecision) {
+bool reduceToArcTangent(BigContext& context, char kind, const Text& text, Decimal& x, Text& result,
+                        int precision, int answerPrecision) {
   x = number(text);
   if (kind == 't') return true;
   if (kind != 's' && kind != 'c') {
@@ -389,7 +399,9 @@ bool reduceToArcTangent(char kind, const Text& text, Decimal& x, Text& result, i
     result = (kind == '\0' ? Text() : Text(1, kind)) + "x=" + "...??";
     return false;
   }
-  Decimal w = squareRoot(firstChars(subtract(number("1"), multiply(x, x)), precision));
+  Decimal w = squareRoot(
+      context,
+      firstChars(context, subtract(context, number("1"), multiply(context, x, x)), precision));
   // Beyond its first 10 characters an argument outside -1..1 shows as the root of a negative.
   if (std::fabs(leadingValue(firstChars(text, 10))) > 1 || w.sign == Decimal::Sign::Imaginary) {
     result = "..illegal argument";
@@ -400,7 +412,7 @@ bool reduceToArcTangent(char kind, const Text& text, Decimal& x, Text& result, i
     result = rightAngle(kind == 's' && text[0] == '-', answerPrecision);
     return false;
   }
-  x = kind == 's' ? divide(x, w) : divide(w, x);
+  x = kind == 's' ? divide(context, x, w) : divide(context, w, x);
   return true;
 }
 
@@ -410,16 +422,17 @@ bool reduceToArcTangent(char kind, const Text& text, Decimal& x, Text& result, i
 // third order. The steps stop once g is negligible, and u^2 with it: from a zero of the tangent
 // (a 64-bit start of exactly 0 or 180 degrees) g is 0 whatever the step. Leaves the new angle in
 // a; true when settled.
-bool newtonStep(const Decimal& x, const Decimal& t, const Decimal& y, const Decimal& pi,
-                int precision, Decimal& a) {
-  Decimal w = firstChars(subtract(x, y), precision);
-  Decimal u = firstChars(divide(w, add(number("1"), multiply(y, y))), precision);
-  Decimal u2 = firstChars(multiply(u, u), precision);
-  Decimal g = firstChars(multiply(u2, y), precision);
-  Decimal s = firstChars(subtract(u, g), precision);
-  s = divide(multiply(s, number("180")), pi);
-  a = add(t, s);
-  return newtonSettled(g, precision) && newtonSettled(u2, precision);
+bool newtonStep(BigContext& context, const Decimal& x, const Decimal& t, const Decimal& y,
+                const Decimal& pi, int precision, Decimal& a) {
+  Decimal w = firstChars(context, subtract(context, x, y), precision);
+  Decimal u = firstChars(
+      context, divide(context, w, add(context, number("1"), multiply(context, y, y))), precision);
+  Decimal u2 = firstChars(context, multiply(context, u, u), precision);
+  Decimal g = firstChars(context, multiply(context, u2, y), precision);
+  Decimal s = firstChars(context, subtract(context, u, g), precision);
+  s = divide(context, multiply(context, s, number("180")), pi);
+  a = add(context, t, s);
+  return newtonSettled(context, g, precision) && newtonSettled(context, u2, precision);
 }
 
 // The angle of Newton step i, cut to precision characters and cleaned as the engine reads it:
@@ -429,7 +442,7 @@ Decimal stepAngle(BigContext& context, int step, const Text& start, const Decima
                   int precision) {
   if (step == 1)
     return number(cleanNumber(context, firstChars(start + zeros(precision), precision)));
-  return cleaned(firstChars(appendZeros(a, precision), precision));
+  return cleaned(firstChars(context, appendZeros(context, a, precision), precision));
 }
 
 }  // namespace
@@ -465,12 +478,12 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   text = firstChars(text + zeros(working), working);
   bool negativeArgument = !text.empty() && text[0] == '-';
   Decimal x;
-  if (!reduceToArcTangent(kind, text, x, result, working, precision)) return;
+  if (!reduceToArcTangent(context, kind, text, x, result, working, precision)) return;
   double start = formulaValue(context, "at" + textOf(x));
   bool complement = std::fabs(start) > 85;
   if (complement) {
     start = 90 - start;
-    x = divide(number("1.00" + zeros(working)), x);
+    x = divide(context, number("1.00" + zeros(working)), x);
   }
   const Text startText = floatToText(start);
   const Decimal pi = piDigits(context, working);
@@ -478,7 +491,7 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   Text progress;
   for (int i = 1; i <= NewtonSteps; ++i) {
     int shown = 8 * i * i + 10;
-    progress = newtonProgress(i == 1 ? startText : textOf(firstChars(a, shown)), i);
+    progress = newtonProgress(i == 1 ? startText : textOf(firstChars(context, a, shown)), i);
     showProgress(context, line, progress, shown);
     if (memoryShort(context)) return;
     Decimal t = stepAngle(context, i, startText, a, working);
@@ -486,19 +499,20 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
     Answer tangent;
     tangent.interrupted = context.isInterrupted();
     if (!tangent.interrupted)
-      tangent = trigOf(context, withSixDecimals(t), 'T', working + 5, working, i);
+      tangent = trigOf(context, withSixDecimals(context, t), 'T', working + 5, working, i);
     if (tangent.interrupted) {
       result = CountingInterrupted;
       return;
     }
-    if (newtonStep(x, t, tangent.value, pi, working, a)) break;
+    if (newtonStep(context, x, t, tangent.value, pi, working, a)) break;
   }
-  if (complement) a = subtract(number("90"), a);
+  if (complement) a = subtract(context, number("90"), a);
   // The arc cosine of a negative value lies in 90..180; the sign of the argument decides, as the
   // arc tangent of -0 (ac -1) has none.
-  if (kind == 'c' && negativeArgument) a = add(number("180"), a);
+  if (kind == 'c' && negativeArgument) a = add(context, number("180"), a);
   // The sign of an arc counts among its characters.
-  result = textOf(signedResult(false, firstChars(a, precision - 3), precision - 3));
+  result =
+      textOf(signedResult(context, false, firstChars(context, a, precision - 3), precision - 3));
   showProgress(context, line, progress, 1);
 }
 

@@ -55,11 +55,11 @@ class DecimalTest : public ::testing::Test {
 
 struct Operation {
   char op;
-  Decimal (*apply)(const Decimal&, const Decimal&);
+  Decimal (*apply)(BigContext&, const Decimal&, const Decimal&);
 };
 
-Decimal rootOfSecond(const Decimal&, const Decimal& b) {
-  return squareRoot(b);
+Decimal rootOfSecond(BigContext& context, const Decimal&, const Decimal& b) {
+  return squareRoot(context, b);
 }
 
 constexpr Operation Operations[] = {
@@ -87,14 +87,15 @@ TEST_F(DecimalTest, ChainsOfOperationsGiveTheEngineTexts) {
     const Value& a = pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))];
     const Value& b = pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))];
     const Operation& operation = Operations[below(5)];
-    Value result{engine(a.text, operation.op, b.text), operation.apply(a.decimal, b.decimal)};
+    Value result{engine(a.text, operation.op, b.text),
+                 operation.apply(context, a.decimal, b.decimal)};
     ASSERT_EQ(textOf(result.decimal), result.text)
         << "(" << a.text << ") " << operation.op << " (" << b.text << ")";
     ASSERT_EQ(textLength(result.decimal), static_cast<long>(result.text.size()));
     // Results are cut as the functions cut them, so that the pool keeps its shapes and sizes.
     if (textLength(result.decimal) > 150) {
       result.text = firstChars(result.text, 100);
-      result.decimal = firstChars(result.decimal, 100);
+      result.decimal = firstChars(context, result.decimal, 100);
     }
     pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))] = result;
     if (below(10) == 0) {
@@ -130,26 +131,27 @@ TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
   for (int round = 0; round < 5000; ++round) {
     // Results of the operations, whose texts are the engine's (above); the functions never cut
     // or extend an error.
-    Decimal x = Operations[below(5)].apply(decimalOf(randomClean()), decimalOf(randomClean()));
+    Decimal x =
+        Operations[below(5)].apply(context, decimalOf(randomClean()), decimalOf(randomClean()));
     if (x.error) continue;
     Text text = textOf(x);
     int length = static_cast<int>(text.size());
     int n = below(length + 3) - 1;
     if (x.sign == Decimal::Sign::Imaginary && n == 1) n = 2;  // "i" alone is not a number text
-    ASSERT_EQ(textOf(firstChars(x, n)), firstChars(text, n)) << text << " " << n;
+    ASSERT_EQ(textOf(firstChars(context, x, n)), firstChars(text, n)) << text << " " << n;
     int count = below(20);
-    ASSERT_EQ(textOf(appendZeros(x, count)), text + zeros(count)) << text;
-    ASSERT_EQ(textOf(integerPart(x)), integerPartText(text)) << text;
+    ASSERT_EQ(textOf(appendZeros(context, x, count)), text + zeros(count)) << text;
+    ASSERT_EQ(textOf(integerPart(context, x)), integerPartText(text)) << text;
     Text fraction = x.point ? "0" + text.substr(text.find('.')) : "0";
-    ASSERT_EQ(textOf(fractionPart(x)), fraction) << text;
+    ASSERT_EQ(textOf(fractionPart(context, x)), fraction) << text;
     Text withoutMinus = !text.empty() && text[0] == '-' ? text.substr(1) : text;
     ASSERT_EQ(textOf(withoutSign(x)), withoutMinus) << text;
-    ASSERT_EQ(textOf(keepSignificant(x, count)), significantText(text, count)) << text;
-    ASSERT_EQ(leadingValueOf(x, 14), leadingValue(firstChars(text, 14))) << text;
+    ASSERT_EQ(textOf(keepSignificant(context, x, count)), significantText(text, count)) << text;
+    ASSERT_EQ(leadingValueOf(context, x, 14), leadingValue(firstChars(text, 14))) << text;
     ASSERT_EQ(leadingExponentOf(x), leadingExponent(text)) << text;
     int from = below(length + 2);
     int to = from + below(length + 2) - 1;
-    ASSERT_EQ(charactersAreZeros(x, from, to), zerosText(text, from, to))
+    ASSERT_EQ(charactersAreZeros(context, x, from, to), zerosText(text, from, to))
         << text << " " << from << ".." << to;
   }
 }
