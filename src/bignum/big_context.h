@@ -43,9 +43,12 @@ struct BigCaches {
   bool ln10Busy = false;
   Text factorialCache;
   std::int16_t factorialCacheN = 0;
-  // The reduced angle whose cosine the trigonometric functions computed last, and that cosine.
+  // The reduced angle whose cosine the trigonometric functions computed last, and that cosine;
+  // and the complement whose cosine the tangent computed last as the sine of its angle.
   Decimal lastAngle;
   Decimal lastAngleCos;
+  Decimal lastComplement;
+  Decimal lastComplementCos;
   // The latest bisections, newest last: an arc's Newton steps need those of an angle and of its
   // complement over and over.
   std::vector<Bisection> bisections;

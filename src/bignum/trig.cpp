@@ -242,17 +242,29 @@ Series shiftCosine(BigContext& context, const Decimal& delta, Decimal& c, int pr
   return Series::Unsettled;
 }
 
-// The cosine of an angle in 0..90 degrees by the bisection and the series; false when
-// interrupted. Leaves the angle cache alone.
-bool cosineOf(BigContext& context, const Decimal& angle, int precision, Decimal& cosine) {
-  Decimal base;
-  if (!bisect(context, angle, precision, base, cosine)) return false;
-  if (shiftCosine(context, subtract(context, angle, base), cosine, precision) ==
-      Series::Interrupted) {
-    return false;
+// The series takes the sine of its base angle from the cosine, which keeps only the digits of an
+// angle that is not much closer to 0 than to the new one: continuing from a cached angle of 0
+// (a Newton step from exactly 0 or 180 degrees) would spoil the cosine, so the bisection then
+// starts afresh.
+bool cacheIsNear(const Decimal& lastAngle, const Decimal& delta) {
+  return leadingExponentOf(delta) <= leadingExponentOf(lastAngle);
+}
+
+// The cosine of the angle a (0..90 degrees) to precision characters, continued by the series from
+// the cached angle and its cosine where continuing is allowed and the cached angle is near, and
+// otherwise from the bisection; leaves a and its cosine in the cache.
+Series cachedCosine(BigContext& context, const Decimal& a, bool continuing, int precision,
+                    Decimal& cachedAngle, Decimal& cachedCosine) {
+  Decimal delta = subtract(context, a, cachedAngle);
+  if (!continuing || !cacheIsNear(cachedAngle, delta)) {
+    if (!bisect(context, a, precision, cachedAngle, cachedCosine)) return Series::Interrupted;
+    delta = subtract(context, a, cachedAngle);
   }
-  cosine = firstChars(context, cosine, precision);
-  return true;
+  Series series = shiftCosine(context, delta, cachedCosine, precision);
+  if (series == Series::Interrupted) return series;
+  cachedCosine = firstChars(context, cachedCosine, precision);
+  cachedAngle = a;
+  return series;
 }
 
 // sin of a small angle in degrees by sin r = r - r^3/3! + r^5/5! - ... in radians, every term
@@ -278,41 +290,6 @@ bool smallAngleSine(BigContext& context, const Decimal& degrees, int precision, 
   }
 }
 
-// tan of an angle in 0..90 degrees whose cosine is given, so that every digit shown is correct:
-// up to 45 degrees the sine is computed like the cosine (as the cosine of the complement), so a
-// small angle keeps its zeros; above 45 the cosine of an angle within 0.1 degree of 90 is the
-// sine of the small complement. A cosine of exactly zero gives precision nines and a beep. False
-// when interrupted.
-bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine, int precision,
-               Decimal& tangent) {
-  Decimal sine;
-  Decimal denominator = cosine;
-  if (valueOf(context, angle) <= 45) {
-    if (!cosineOf(context, subtract(context, number("90.0"), angle), precision, sine)) return false;
-  } else {
-    sine = squareRoot(context, subtract(context, number("1.0"), multiply(context, cosine, cosine)));
-    Decimal complement = subtract(context, number("90.0"), angle);
-    if (std::fabs(valueOf(context, complement)) < SmallAngle &&
-        !smallAngleSine(context, complement, precision, denominator)) {
-      return false;
-    }
-  }
-  tangent = divide(context, sine, denominator);
-  if (tangent.error) {
-    beep(context);
-    tangent = number(Text(static_cast<std::size_t>(precision), '9'));
-  }
-  return true;
-}
-
-// The series takes the sine of its base angle from the cosine, which keeps only the digits of an
-// angle that is not much closer to 0 than to the new one: continuing from a cached angle of 0
-// (a Newton step from exactly 0 or 180 degrees) would spoil the cosine, so the bisection then
-// starts afresh.
-bool cacheIsNear(const Decimal& lastAngle, const Decimal& delta) {
-  return leadingExponentOf(delta) <= leadingExponentOf(lastAngle);
-}
-
 // The answer of one trigonometric function: its value, cut and signed, and whether the cosine
 // series was given up (then its cosine or sine is shown with "???").
 struct Answer {
@@ -321,44 +298,82 @@ struct Answer {
   bool interrupted = false;
 };
 
-// The working precision of steps whose cosine series needs pi to seriesCharacters characters.
-int workingPrecision(int precision, int seriesCharacters) {
-  return seriesCharacters <= PiTextLength ? precision : precision + GuardCharacters;
+// How the steps of one call work: their precision, the length of their answer, and whether they
+// lie beyond the lengths whose series pi's 297 decimals cover. Up to there the steps are those
+// they always were. Beyond, where those answers ran out of digits anyway, every cut keeps guard
+// characters more, and the tangent takes its sine from the cosine where that keeps its digits.
+struct Working {
+  int precision;
+  int answerLength;
+  bool beyondPiText;
+};
+
+// For a precision whose cosine series needs pi to seriesCharacters characters.
+Working workingFor(int precision, int seriesCharacters, int answerLength) {
+  bool beyond = seriesCharacters > PiTextLength;
+  return {beyond ? precision + GuardCharacters : precision, answerLength, beyond};
 }
 
-// The function of this kind of the cleaned angle a, to answerLength characters.
-Answer trigOf(BigContext& context, Decimal a, char kind, int precision, int answerLength,
-              int mode) {
+// tan of an angle in 0..90 degrees whose cosine is given, so that every digit shown is correct.
+// The root of 1 - cos^2 loses the relative precision of a small sine, so up to 45 degrees the
+// sine is computed like the cosine, as the cosine of the complement (kept in a cache of its own
+// that a Newton step continues from, as it does the angle's); beyond the lengths pi's 297
+// decimals cover, the guard characters leave the root enough digits from 0.1 degree on. Above 45
+// the cosine of an angle within 0.1 degree of 90 is the sine of the small complement. A cosine of
+// exactly zero gives precision nines and a beep. False when interrupted.
+bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
+               const Working& working, int mode, Decimal& tangent) {
+  BigCaches& caches = context.caches;
+  const double degrees = valueOf(context, angle);
+  Decimal sine;
+  Decimal denominator = cosine;
+  if (degrees <= 45 && !(working.beyondPiText && degrees >= SmallAngle)) {
+    Decimal complement = subtract(context, number("90.0"), angle);
+    bool continuing = mode >= 2 && working.beyondPiText;
+    if (cachedCosine(context, complement, continuing, working.precision, caches.lastComplement,
+                     caches.lastComplementCos) == Series::Interrupted) {
+      return false;
+    }
+    sine = caches.lastComplementCos;
+  } else {
+    sine = squareRoot(context, subtract(context, number("1.0"), multiply(context, cosine, cosine)));
+    Decimal complement = subtract(context, number("90.0"), angle);
+    if (std::fabs(valueOf(context, complement)) < SmallAngle &&
+        !smallAngleSine(context, complement, working.precision, denominator)) {
+      return false;
+    }
+  }
+  tangent = divide(context, sine, denominator);
+  if (tangent.error) {
+    beep(context);
+    tangent = number(Text(static_cast<std::size_t>(working.precision), '9'));
+  }
+  return true;
+}
+
+// The function of this kind of the cleaned angle a. With mode >= 2 the cosine continues from the
+// angle cache.
+Answer trigOf(BigContext& context, Decimal a, char kind, const Working& working, int mode) {
   BigCaches& caches = context.caches;
   context.clearInterrupted();
   Answer answer;
   bool negative = reduceAngle(context, kind, a);
-  Decimal delta = subtract(context, a, caches.lastAngle);
-  bool continued = mode >= 2 && cacheIsNear(caches.lastAngle, delta);
-  if (!continued) {
-    if (!bisect(context, a, precision, caches.lastAngle, caches.lastAngleCos)) {
-      answer.interrupted = true;
-      return answer;
-    }
-    delta = subtract(context, a, caches.lastAngle);
-  }
-  Series series = shiftCosine(context, delta, caches.lastAngleCos, precision);
+  Series series =
+      cachedCosine(context, a, mode >= 2, working.precision, caches.lastAngle, caches.lastAngleCos);
   if (series == Series::Interrupted) {
     answer.interrupted = true;
     return answer;
   }
-  caches.lastAngleCos = firstChars(context, caches.lastAngleCos, precision);
-  caches.lastAngle = a;
   Decimal value = caches.lastAngleCos;
   answer.unsettled = series == Series::Unsettled;
   if (kind != 's' && kind != 'c') {
     answer.unsettled = false;
-    if (!tangentOf(context, a, caches.lastAngleCos, precision, value)) {
+    if (!tangentOf(context, a, caches.lastAngleCos, working, mode, value)) {
       answer.interrupted = true;
       return answer;
     }
   }
-  answer.value = signedResult(context, negative, value, answerLength);
+  answer.value = signedResult(context, negative, value, working.answerLength);
   return answer;
 }
 
@@ -452,7 +467,7 @@ void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, in
   Decimal a = number(cleanNumber(context, angle + ".000000"));
   int precision = std::max(25, 5 + static_cast<int>(angle.size()));
   Answer answer =
-      trigOf(context, a, kind, workingPrecision(precision, precision + 1), precision - 5, mode);
+      trigOf(context, a, kind, workingFor(precision, precision + 1, precision - 5), mode);
   if (answer.interrupted) {
     result = CountingInterrupted;
     return;
@@ -473,8 +488,11 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   // As for bigTrig, an F1 press counts only during the call.
   context.clearInterrupted();
   int precision = std::max(24, 7 + static_cast<int>(text.size()));
-  // The tangents of the steps work with five characters more.
-  int working = workingPrecision(precision, precision + 6);
+  // The tangents of the steps work with five characters more, so their series need pi to
+  // precision + 6 characters.
+  const Working steps = workingFor(precision, precision + 6, precision - 3);
+  const int working = steps.precision;
+  const Working tangents{working + 5, working, steps.beyondPiText};
   text = firstChars(text + zeros(working), working);
   bool negativeArgument = !text.empty() && text[0] == '-';
   Decimal x;
@@ -499,7 +517,7 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
     Answer tangent;
     tangent.interrupted = context.isInterrupted();
     if (!tangent.interrupted)
-      tangent = trigOf(context, withSixDecimals(context, t), 'T', working + 5, working, i);
+      tangent = trigOf(context, withSixDecimals(context, t), 'T', tangents, i);
     if (tangent.interrupted) {
       result = CountingInterrupted;
       return;
