@@ -12,6 +12,7 @@
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "bignum/function_steps.h"
+#include "reference_functions.h"
 
 namespace formulon::bignum {
 namespace {
@@ -110,15 +111,6 @@ TEST_F(DecimalTest, ChainsOfOperationsGiveTheEngineTexts) {
 Text integerPartText(const Text& text) {
   return text.substr(0, text.find('.'));
 }
-Text significantText(const Text& text, int count) {
-  std::size_t first = text.find_first_of("123456789");
-  if (first == Text::npos) return text;
-  std::size_t end = first;
-  for (int kept = 0; end < text.size() && kept < count; ++end) {
-    if (text[end] != '.') ++kept;
-  }
-  return text.substr(0, end);
-}
 bool zerosText(const Text& text, int from, int to) {
   if (static_cast<int>(text.size()) <= to) return false;
   for (int i = from; i <= to; ++i) {
@@ -146,7 +138,9 @@ TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
     ASSERT_EQ(textOf(fractionPart(context, x)), fraction) << text;
     Text withoutMinus = !text.empty() && text[0] == '-' ? text.substr(1) : text;
     ASSERT_EQ(textOf(withoutSign(x)), withoutMinus) << text;
-    ASSERT_EQ(textOf(keepSignificant(context, x, count)), significantText(text, count)) << text;
+    ASSERT_EQ(textOf(keepSignificant(context, x, count)),
+              formulon::testing::keepSignificant(text, count))
+        << text;
     ASSERT_EQ(leadingValueOf(context, x, 14), leadingValue(firstChars(text, 14))) << text;
     ASSERT_EQ(leadingExponentOf(x), leadingExponent(text)) << text;
     int from = below(length + 2);

@@ -14,16 +14,8 @@ class LnExpTest : public BigFunctionTest {
     if (number.find('.') == Text::npos) number += '.';
     return number + digits(std::max(0, length - static_cast<int>(number.size())));
   }
-  Text lnSteps(Text value) {
-    Text result;
-    bigLnSteps(context(), value, result);
-    return result;
-  }
-  Text expSteps(Text value) {
-    Text result;
-    bigExpSteps(context(), value, result);
-    return result;
-  }
+  Text lnSteps(Text value) { return called(bigLnSteps, value); }
+  Text expSteps(Text value) { return called(bigExpSteps, value); }
 };
 
 struct Case {

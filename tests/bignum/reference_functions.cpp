@@ -145,17 +145,6 @@ bool cosineOf(BigContext& context, const Text& angle, int precision, Text& cosin
   return true;
 }
 
-// The text cut after the given count of significant digits.
-Text keepSignificant(const Text& text, int count) {
-  std::size_t first = text.find_first_of("123456789");
-  if (first == Text::npos) return text;
-  std::size_t end = first;
-  for (int kept = 0; end < text.size() && kept < count; ++end) {
-    if (text[end] != '.') ++kept;
-  }
-  return text.substr(0, end);
-}
-
 // sin of a small angle in degrees by sin r = r - r^3/3! + r^5/5! - ... in radians, every term
 // to precision significant digits: near 90 degrees the cosine is this sine of the complement,
 // and the tangent needs all its digits however small it is.
@@ -284,6 +273,16 @@ bool cacheIsNear(const Text& lastAngle, const Text& delta) {
 }
 
 }  // namespace
+
+Text keepSignificant(const Text& text, int count) {
+  std::size_t first = text.find_first_of("123456789");
+  if (first == Text::npos) return text;
+  std::size_t end = first;
+  for (int kept = 0; end < text.size() && kept < count; ++end) {
+    if (text[end] != '.') ++kept;
+  }
+  return text.substr(0, end);
+}
 
 void referenceBigTrig(BigContext& context, AngleTexts& caches, const Text& angle, char kind,
                       Text& result, int mode) {

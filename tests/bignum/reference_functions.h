@@ -16,6 +16,10 @@ struct AngleTexts {
   Text lastAngleCos;
 };
 
+// The text cut after the given count of significant digits (the first non-zero digit and those
+// after it).
+Text keepSignificant(const Text& text, int count);
+
 void referenceBigTrig(bignum::BigContext& context, AngleTexts& caches, const Text& angle, char kind,
                       Text& result, int mode);
 void referenceCosShift(bignum::BigContext& context, Text& delta, Text& c, int precision);
