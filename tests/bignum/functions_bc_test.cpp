@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "bc_runner.h"
+#include "bignum/digits.h"
+#include "bignum/pi_digits.h"
 #include "function_fixture.h"
 
 namespace formulon::bignum::testing {
@@ -202,6 +204,14 @@ TEST_F(FunctionsBcTest, ArcsAt50Digits) {
   // One Newton step from the 64-bit start is enough here: its second-order term must be right.
   expectAgrees(Function::ArcTan, writtenTo(".99999999999", 30));
   expectAgrees(Function::ArcSin, writtenTo("-.999999", 30));
+}
+
+// Pi to any length: the characters of piText up to its 299, and as many as bc gives beyond.
+TEST_F(FunctionsBcTest, PiToAnyLength) {
+  for (long n = 0; n <= PiTextLength; ++n)
+    ASSERT_EQ(textOf(piDigits(context(), n)), piText(n)) << n;
+  std::string exact = runBc("scale=1010; 4*a(1)");
+  EXPECT_EQ(textOf(piDigits(context(), 1000)), exact.substr(0, 1000));
 }
 
 TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
