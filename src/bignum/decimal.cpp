@@ -33,11 +33,15 @@ bool fitsIn(const mpz_class& n, long digits) {
   return digitCount(n) <= digits;
 }
 
+// The width left when cleaning drops the leading zeros of a number without a minus sign.
+long cleanedWidth(const Decimal& x) {
+  if (x.negative()) return x.width;
+  return fitsIn(x.magnitude, x.decimals) ? x.decimals : digitCount(x.magnitude);
+}
+
 Operand read(const Decimal& x) {
   if (x.error) return {&Zero, 0, 0, false, +1};
-  long width = x.width;
-  if (!x.negative()) width = fitsIn(x.magnitude, x.decimals) ? x.decimals : digitCount(x.magnitude);
-  return {&x.magnitude, width, x.decimals, x.point, x.negative() ? -1 : +1};
+  return {&x.magnitude, cleanedWidth(x), x.decimals, x.point, x.negative() ? -1 : +1};
 }
 
 long prefixLength(const Decimal& x) {
@@ -318,6 +322,12 @@ Decimal fractionPart(BigContext& context, const Decimal& x) {
   fraction.decimals = x.decimals;
   fraction.point = true;
   return fraction;
+}
+
+Decimal cleaned(Decimal x) {
+  if (x.sign == Decimal::Sign::Imaginary) x.sign = Decimal::Sign::Plus;
+  x.width = cleanedWidth(x);
+  return x;
 }
 
 Decimal withoutSign(Decimal x) {

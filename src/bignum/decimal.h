@@ -69,6 +69,8 @@ Decimal appendZeros(BigContext& context, const Decimal& x, long count);
 Decimal integerPart(BigContext& context, const Decimal& x);
 // "0" followed by the text from its point on: the fraction without its sign ("0" without a point).
 Decimal fractionPart(BigContext& context, const Decimal& x);
+// The text as cleaning leaves it: without a minus sign (or with "i*") it loses its leading zeros.
+Decimal cleaned(Decimal x);
 // The text without its minus sign.
 Decimal withoutSign(Decimal x);
 // The text cut after count significant digits (the first non-zero digit and those after it).

@@ -21,9 +21,9 @@ constexpr int BisectionSteps = 30;
 constexpr double BisectionDistance = 0.1;
 // The bisections of the latest angles that are kept (an angle and its complement).
 constexpr std::size_t KeptBisections = 2;
-// The cosine series for a step of at most 0.1 degree settles within 77 terms up to about 300
-// characters and within n terms at n characters beyond; one still running then is given up and
-// its cosine marked "???".
+// The cosine series for a step of at most 0.1 degree settles before its term k = 77 up to about
+// 300 characters, and before k = n at n characters beyond; one still running then is given up
+// and its cosine marked "???".
 constexpr int FewestSeriesTerms = 77;
 constexpr int NewtonSteps = 10;
 // Up to the working precision whose series the characters of piText cover, the steps work at the
@@ -31,13 +31,9 @@ constexpr int NewtonSteps = 10;
 // errors in the last of the five characters kept beyond the answer (near 90 degrees, where a
 // small cosine gives a large tangent), so the steps keep this many more.
 constexpr int GuardCharacters = 12;
-// Below this distance from 0 degrees the sine of an angle is taken from its own series, which
-// keeps its relative precision however small the angle is.
+// Below this distance from 0 degrees the sine of an angle is not taken from its cosine, whose
+// root of 1 - cos^2 loses the sine's relative precision, but from a series of its own.
 constexpr double SmallAngle = 0.1;
-
-Decimal number(std::string_view clean) {
-  return decimalOf(clean);
-}
 
 double valueOf(BigContext& context, const Decimal& x) {
   return leadingValueOf(context, x, 14);
@@ -56,13 +52,6 @@ Decimal signedResult(BigContext& context, bool negative, Decimal value, long cou
   return value;
 }
 
-// What cleaning leaves of a text: a number without a minus sign loses its leading zeros.
-Decimal cleaned(Decimal x) {
-  if (x.sign == Decimal::Sign::Imaginary) x.sign = Decimal::Sign::Plus;
-  if (!x.negative()) x.width = std::max(digitCount(x.magnitude), x.decimals);
-  return x;
-}
-
 // The cleaned text followed by ".000000": six more decimals, with a point when it had none.
 Decimal withSixDecimals(BigContext& context, const Decimal& x) {
   Decimal longer = appendZeros(context, x, 6);
@@ -75,7 +64,7 @@ Decimal withSixDecimals(BigContext& context, const Decimal& x) {
 
 // Removes whole turns exactly, keeping every decimal of the angle: 400 gives 40, -400 gives 320.
 Decimal removeFullTurns(BigContext& context, const Decimal& angle) {
-  const Decimal turn = number("360");
+  const Decimal turn = decimalOf("360");
   Decimal turns = integerPart(context, divide(context, angle, turn));
   Decimal rest = subtract(context, angle, multiply(context, turns, turn));
   if (rest.negative()) rest = add(context, turn, rest);
@@ -91,17 +80,17 @@ bool reduceAngle(BigContext& context, char kind, Decimal& a) {
   if (std::fabs(v) > 360) {
     a = removeFullTurns(context, a);
   } else if (v < 0) {
-    a = add(context, number("360"), a);
+    a = add(context, decimalOf("360"), a);
   }
   v = valueOf(context, a);
   bool reflected180 = v > 180;
   if (reflected180) {
-    a = subtract(context, number("360.0"), a);
+    a = subtract(context, decimalOf("360.0"), a);
     v = 360 - v;
   }
   bool reflected90 = v > 90;
-  if (reflected90) a = subtract(context, number("180.0"), a);
-  if (kind == 's') a = subtract(context, number("90.0"), a);
+  if (reflected90) a = subtract(context, decimalOf("180.0"), a);
+  if (kind == 's') a = subtract(context, decimalOf("90.0"), a);
   bool negative = kind == 's'   ? reflected180
                   : kind == 'c' ? reflected90
                                 : reflected180 != reflected90;
@@ -127,7 +116,8 @@ Decimal halfAngleCosine(BigContext& context, const Decimal& one, const Decimal& 
       context, multiply(context, subtract(context, one, clo), subtract(context, one, chi)),
       precision);
   f = squareRoot(context, f);
-  return firstChars(context, divide(context, subtract(context, e, f), number("2.00")), precision);
+  return firstChars(context, divide(context, subtract(context, e, f), decimalOf("2.00")),
+                    precision);
 }
 
 // Halves 0..90 degrees towards the target until a midpoint lies within 0.1 degree of it; leaves
@@ -136,12 +126,12 @@ Decimal halfAngleCosine(BigContext& context, const Decimal& one, const Decimal& 
 bool halve(BigContext& context, double target, int precision, Decimal& midAngle,
            Decimal& midCosine) {
   Text z = zeros(precision);
-  Decimal lo = number("0." + z);
-  Decimal clo = number("1." + z);
-  Decimal hi = number("90." + z);
-  Decimal chi = number("0." + z);
-  const Decimal one = number("1." + z);
-  const Decimal two = number("2.000");
+  Decimal lo = decimalOf("0." + z);
+  Decimal clo = decimalOf("1." + z);
+  Decimal hi = decimalOf("90." + z);
+  Decimal chi = decimalOf("0." + z);
+  const Decimal one = decimalOf("1." + z);
+  const Decimal two = decimalOf("2.000");
   for (int step = 0; step < BisectionSteps; ++step) {
     if (interruptedNow(context)) return false;
     Decimal mid = divide(context, add(context, lo, hi), two);
@@ -201,7 +191,7 @@ class Factorial {
 
  private:
   int k_ = 1;
-  Decimal value_ = number("1");
+  Decimal value_ = decimalOf("1");
 };
 
 // Replaces c, the cosine of a base angle a in 0..90 degrees, by the cosine of a + delta by the
@@ -210,13 +200,13 @@ class Factorial {
 Series shiftCosine(BigContext& context, const Decimal& delta, Decimal& c, int precision) {
   int n = precision + 1;
   Decimal x = c;
-  Decimal s = squareRoot(context, subtract(context, number("1"), multiply(context, x, x)));
-  Decimal d = divide(context, delta, number("-180.00"));
+  Decimal s = squareRoot(context, subtract(context, decimalOf("1"), multiply(context, x, x)));
+  Decimal d = divide(context, delta, decimalOf("-180.00"));
   d = multiply(context, d, piDigits(context, n));
-  Decimal v = subtract(context, number("0.0"), firstChars(context, multiply(context, d, d), n));
+  Decimal v = subtract(context, decimalOf("0.0"), firstChars(context, multiply(context, d, d), n));
   Decimal u = multiply(context, s, d);
   Decimal g = multiply(context, x, v);
-  x = add(context, x, divide(context, g, number("2")));
+  x = add(context, x, divide(context, g, decimalOf("2")));
   x = add(context, x, u);
   // The sums are exact and their texts take the most decimals of their terms, so the terms of
   // the loop, with about n decimals, are summed on their own and added to the first ones, with
@@ -276,15 +266,15 @@ bool smallAngleSine(BigContext& context, const Decimal& degrees, int precision, 
       degrees.isZero() ? 0 : std::max(0L, -static_cast<long>(leadingExponentOf(degrees)));
   Decimal r = multiply(context, appendZeros(context, degrees, digits + leadingZeros),
                        piDigits(context, precision + 1));
-  r = keepSignificant(context, divide(context, r, number("180")), digits);
+  r = keepSignificant(context, divide(context, r, decimalOf("180")), digits);
   Decimal r2 = keepSignificant(context, multiply(context, r, r), digits);
   sum = r;
   Decimal term = r;
   for (long long k = 3;; k += 2) {
     if (interruptedNow(context)) return false;
     term = multiply(context, term, r2);
-    term =
-        keepSignificant(context, divide(context, term, number(integerText((k - 1) * k))), digits);
+    term = keepSignificant(context, divide(context, term, decimalOf(integerText((k - 1) * k))),
+                           digits);
     if (term.isZero() || leadingExponentOf(term) < leadingExponentOf(sum) - digits) return true;
     sum = (k % 4 == 3) ? subtract(context, sum, term) : add(context, sum, term);
   }
@@ -301,7 +291,8 @@ struct Answer {
 // How the steps of one call work: their precision, the length of their answer, and whether they
 // lie beyond the lengths whose series pi's 297 decimals cover. Up to there the steps are those
 // they always were. Beyond, where those answers ran out of digits anyway, every cut keeps guard
-// characters more, and the tangent takes its sine from the cosine where that keeps its digits.
+// characters more, and the tangent takes its sine from its cosine where that keeps enough
+// digits, or else continues the sine in a Newton step from the step before.
 struct Working {
   int precision;
   int answerLength;
@@ -316,11 +307,12 @@ Working workingFor(int precision, int seriesCharacters, int answerLength) {
 
 // tan of an angle in 0..90 degrees whose cosine is given, so that every digit shown is correct.
 // The root of 1 - cos^2 loses the relative precision of a small sine, so up to 45 degrees the
-// sine is computed like the cosine, as the cosine of the complement (kept in a cache of its own
-// that a Newton step continues from, as it does the angle's); beyond the lengths pi's 297
-// decimals cover, the guard characters leave the root enough digits from 0.1 degree on. Above 45
-// the cosine of an angle within 0.1 degree of 90 is the sine of the small complement. A cosine of
-// exactly zero gives precision nines and a beep. False when interrupted.
+// sine is computed like the cosine, as the cosine of the complement, kept in a cache of its own;
+// beyond the lengths pi's 297 decimals cover, the guard characters leave the root enough digits
+// from 0.1 degree on, and below it a Newton step continues the complement's cosine from the step
+// before, as it does the angle's. Above 45 the cosine of an angle within 0.1 degree of 90 is the
+// sine of the small complement. A cosine of exactly zero gives precision nines and a beep. False
+// when interrupted.
 bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
                const Working& working, int mode, Decimal& tangent) {
   BigCaches& caches = context.caches;
@@ -328,7 +320,7 @@ bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
   Decimal sine;
   Decimal denominator = cosine;
   if (degrees <= 45 && !(working.beyondPiText && degrees >= SmallAngle)) {
-    Decimal complement = subtract(context, number("90.0"), angle);
+    Decimal complement = subtract(context, decimalOf("90.0"), angle);
     bool continuing = mode >= 2 && working.beyondPiText;
     if (cachedCosine(context, complement, continuing, working.precision, caches.lastComplement,
                      caches.lastComplementCos) == Series::Interrupted) {
@@ -336,8 +328,9 @@ bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
     }
     sine = caches.lastComplementCos;
   } else {
-    sine = squareRoot(context, subtract(context, number("1.0"), multiply(context, cosine, cosine)));
-    Decimal complement = subtract(context, number("90.0"), angle);
+    sine =
+        squareRoot(context, subtract(context, decimalOf("1.0"), multiply(context, cosine, cosine)));
+    Decimal complement = subtract(context, decimalOf("90.0"), angle);
     if (std::fabs(valueOf(context, complement)) < SmallAngle &&
         !smallAngleSine(context, complement, working.precision, denominator)) {
       return false;
@@ -346,7 +339,7 @@ bool tangentOf(BigContext& context, const Decimal& angle, const Decimal& cosine,
   tangent = divide(context, sine, denominator);
   if (tangent.error) {
     beep(context);
-    tangent = number(Text(static_cast<std::size_t>(working.precision), '9'));
+    tangent = decimalOf(Text(static_cast<std::size_t>(working.precision), '9'));
   }
   return true;
 }
@@ -407,7 +400,7 @@ Text rightAngle(bool negative, int precision) {
 // ac 0, whose reduction would divide by zero and which are exactly 90, -90 and 90 degrees.
 bool reduceToArcTangent(BigContext& context, char kind, const Text& text, Decimal& x, Text& result,
                         int precision, int answerPrecision) {
-  x = number(text);
+  x = decimalOf(text);
   if (kind == 't') return true;
   if (kind != 's' && kind != 'c') {
     // A bare "a" has no kind letter to show.
@@ -416,7 +409,7 @@ bool reduceToArcTangent(BigContext& context, char kind, const Text& text, Decima
   }
   Decimal w = squareRoot(
       context,
-      firstChars(context, subtract(context, number("1"), multiply(context, x, x)), precision));
+      firstChars(context, subtract(context, decimalOf("1"), multiply(context, x, x)), precision));
   // Beyond its first 10 characters an argument outside -1..1 shows as the root of a negative.
   if (std::fabs(leadingValue(firstChars(text, 10))) > 1 || w.sign == Decimal::Sign::Imaginary) {
     result = "..illegal argument";
@@ -440,12 +433,13 @@ bool reduceToArcTangent(BigContext& context, char kind, const Text& text, Decima
 bool newtonStep(BigContext& context, const Decimal& x, const Decimal& t, const Decimal& y,
                 const Decimal& pi, int precision, Decimal& a) {
   Decimal w = firstChars(context, subtract(context, x, y), precision);
-  Decimal u = firstChars(
-      context, divide(context, w, add(context, number("1"), multiply(context, y, y))), precision);
+  Decimal u =
+      firstChars(context, divide(context, w, add(context, decimalOf("1"), multiply(context, y, y))),
+                 precision);
   Decimal u2 = firstChars(context, multiply(context, u, u), precision);
   Decimal g = firstChars(context, multiply(context, u2, y), precision);
   Decimal s = firstChars(context, subtract(context, u, g), precision);
-  s = divide(context, multiply(context, s, number("180")), pi);
+  s = divide(context, multiply(context, s, decimalOf("180")), pi);
   a = add(context, t, s);
   return newtonSettled(context, g, precision) && newtonSettled(context, u2, precision);
 }
@@ -456,7 +450,7 @@ bool newtonStep(BigContext& context, const Decimal& x, const Decimal& t, const D
 Decimal stepAngle(BigContext& context, int step, const Text& start, const Decimal& a,
                   int precision) {
   if (step == 1)
-    return number(cleanNumber(context, firstChars(start + zeros(precision), precision)));
+    return decimalOf(cleanNumber(context, firstChars(start + zeros(precision), precision)));
   return cleaned(firstChars(context, appendZeros(context, a, precision), precision));
 }
 
@@ -464,7 +458,7 @@ Decimal stepAngle(BigContext& context, int step, const Text& start, const Decima
 
 void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, int mode) {
   if (memoryShort(context)) return;
-  Decimal a = number(cleanNumber(context, angle + ".000000"));
+  Decimal a = decimalOf(cleanNumber(context, angle + ".000000"));
   int precision = std::max(25, 5 + static_cast<int>(angle.size()));
   Answer answer =
       trigOf(context, a, kind, workingFor(precision, precision + 1, precision - 5), mode);
@@ -476,8 +470,8 @@ void bigTrig(BigContext& context, const Text& angle, char kind, Text& result, in
 }
 
 void cosShift(BigContext& context, Text& delta, Text& c, int precision) {
-  Decimal cosine = number(cleanNumber(context, c));
-  Series series = shiftCosine(context, number(cleanNumber(context, delta)), cosine, precision);
+  Decimal cosine = decimalOf(cleanNumber(context, c));
+  Series series = shiftCosine(context, decimalOf(cleanNumber(context, delta)), cosine, precision);
   if (series == Series::Interrupted) return;
   c = textOf(cosine) + (series == Series::Unsettled ? UnsettledMark : Text());
 }
@@ -501,7 +495,7 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
   bool complement = std::fabs(start) > 85;
   if (complement) {
     start = 90 - start;
-    x = divide(context, number("1.00" + zeros(working)), x);
+    x = divide(context, decimalOf("1.00" + zeros(working)), x);
   }
   const Text startText = floatToText(start);
   const Decimal pi = piDigits(context, working);
@@ -524,10 +518,10 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result, int
     }
     if (newtonStep(context, x, t, tangent.value, pi, working, a)) break;
   }
-  if (complement) a = subtract(context, number("90"), a);
+  if (complement) a = subtract(context, decimalOf("90"), a);
   // The arc cosine of a negative value lies in 90..180; the sign of the argument decides, as the
   // arc tangent of -0 (ac -1) has none.
-  if (kind == 'c' && negativeArgument) a = add(context, number("180"), a);
+  if (kind == 'c' && negativeArgument) a = add(context, decimalOf("180"), a);
   // The sign of an arc counts among its characters.
   result =
       textOf(signedResult(context, false, firstChars(context, a, precision - 3), precision - 3));

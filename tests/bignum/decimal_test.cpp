@@ -136,6 +136,7 @@ TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
     ASSERT_EQ(textOf(integerPart(context, x)), integerPartText(text)) << text;
     Text fraction = x.point ? "0" + text.substr(text.find('.')) : "0";
     ASSERT_EQ(textOf(fractionPart(context, x)), fraction) << text;
+    ASSERT_EQ(textOf(cleaned(x)), cleanNumber(context, text)) << text;
     Text withoutMinus = !text.empty() && text[0] == '-' ? text.substr(1) : text;
     ASSERT_EQ(textOf(withoutSign(x)), withoutMinus) << text;
     ASSERT_EQ(textOf(keepSignificant(context, x, count)),
