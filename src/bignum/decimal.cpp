@@ -165,16 +165,16 @@ mpz_class powerOfTen(long count) {
   return power;
 }
 
-Decimal decimalOf(std::string_view text) {
+Decimal decimalOf(std::string_view clean) {
   Decimal x;
-  std::size_t minus = text.rfind('-');
+  std::size_t minus = clean.rfind('-');
   if (minus != std::string_view::npos) {
-    text.remove_prefix(minus + 1);
+    clean.remove_prefix(minus + 1);
     x.sign = Decimal::Sign::Minus;
   }
   Text digits;
-  digits.reserve(text.size());
-  for (char c : text) {
+  digits.reserve(clean.size());
+  for (char c : clean) {
     if (c == '.') {
       x.point = true;
     } else {

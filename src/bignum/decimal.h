@@ -44,8 +44,9 @@ class PowersOfTen {
   std::deque<std::pair<long, mpz_class>> kept_;
 };
 
-// The number a text holds as the engine reads it: cleaned, from its last minus sign on.
-Decimal decimalOf(std::string_view text);
+// The number a clean text (cleanNumber's) holds as the engine reads it: from its last minus sign
+// on.
+Decimal decimalOf(std::string_view clean);
 // The text itself.
 Text textOf(const Decimal& x);
 // Its length in characters.
@@ -60,7 +61,8 @@ Decimal multiply(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal divide(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal squareRoot(BigContext& context, const Decimal& b);
 
-// The text operations leave an error as it is.
+// The text operations below leave an error as it is.
+
 // The first n characters of the text; nothing for n <= 0.
 Decimal firstChars(BigContext& context, const Decimal& x, long n);
 // The text followed by count zeros.

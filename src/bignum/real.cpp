@@ -43,7 +43,7 @@ Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
 
 // Without room for the point the text is the leading integer digits; otherwise the integer
 // digits, the point and the decimals, a value below 1 showing none before the point.
-Text textOf(bool negative, const Cut& cut) {
+Text written(bool negative, const Cut& cut) {
   Text digits = cut.digits == 0 ? Text() : cut.digits.get_str();
   Text text = negative ? "-" : "";
   if (cut.decimals < 0) return text + digits;
@@ -75,7 +75,7 @@ bool cutText(const Real& low, const Real& high, long length, Text& text) {
   Cut lower = cutOf(nearMagnitude.get(), room, MPFR_RNDD);
   Cut upper = cutOf(farMagnitude.get(), room, MPFR_RNDU);
   if (!(lower == upper)) return false;
-  text = textOf(negative, lower);
+  text = written(negative, lower);
   return true;
 }
 
