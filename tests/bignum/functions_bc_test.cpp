@@ -266,12 +266,15 @@ const char* referenceName(Function function) {
 constexpr int LongLengths[] = {100, 297, 300, 330, 500, 1000, 2000};
 
 // The reductions of every kind: full turns of a negative angle, reflections at 180 and 90, the
-// complement of the arc tangent above 85 degrees, an arc cosine in 90..180.
+// complement of the arc tangent above 85 degrees, an arc cosine in 90..180; tangents near 90
+// degrees and of small angles (their sines from the cosine from 0.1 degree on, and from the
+// complement below), and an arc of less than 0.1 degree.
 constexpr Case LongCases[] = {
     {Function::Sin, "31"},      {Function::Cos, "31"},    {Function::Tan, "31"},
     {Function::Sin, "-725.25"}, {Function::Cos, "123.4"}, {Function::Tan, "200.5"},
-    {Function::Tan, "89.9"},    {Function::Sin, "0.001"}, {Function::ArcSin, ".5"},
-    {Function::ArcCos, "-.3"},  {Function::ArcTan, "2"},  {Function::ArcTan, "89"},
+    {Function::Tan, "89.9"},    {Function::Sin, "0.001"}, {Function::Tan, "0.25"},
+    {Function::Tan, "0.05"},    {Function::ArcSin, ".5"}, {Function::ArcCos, "-.3"},
+    {Function::ArcTan, "2"},    {Function::ArcTan, "89"}, {Function::ArcSin, "-.0001"},
 };
 
 TEST_F(FunctionsDecimalTest, TrigonometryAndArcsToEveryDigitAtEveryLength) {

@@ -193,6 +193,16 @@ TEST_F(TrigTest, F1EndsTheCalculation) {
   EXPECT_EQ(trig("30", 's'), "0.499999999999999999");
 }
 
+// Every Newton step checks the memory, as every tangent used to.
+TEST_F(TrigTest, LowMemoryDuringTheNewtonStepsLeavesTheResultAsItWas) {
+  int checks = 0;
+  context().hooks.checkMemory = [&checks] { return ++checks <= 2 ? 7000.0 : 100.0; };
+  Text result = "kept";
+  bigArc(context(), 's', writtenTo(".5", 100), result, 0);
+  EXPECT_EQ(result, "kept");
+  EXPECT_EQ(checks, 3);  // on entry, before the first step and before the second
+}
+
 TEST_F(TrigTest, LowMemoryLeavesTheResultAsItWas) {
   setFreeMemory(100);
   Text result = "kept";
