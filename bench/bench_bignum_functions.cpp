@@ -1,6 +1,9 @@
-// Speed of the big-number functions at the lengths the targets name; bench/compare_functions_bc.sh
-// runs bc -l on the same computations and prints the ratios.
+// Speed of the big-number functions at the lengths the targets name; bench/compare_functions.sh
+// runs mpmath and bc -l on the same computations and prints the ratios. Every iteration starts
+// with empty caches (pi, ln 10, the angle caches, MPFR's constants), as a first call does, and as
+// mpmath is timed with its constant caches emptied.
 #include <benchmark/benchmark.h>
+#include <mpfr.h>
 
 #include "bignum/factorial.h"
 #include "bignum/ln_exp.h"
@@ -19,6 +22,11 @@ struct Program {
   formulon::platform::HeadlessPlatform headless;
   formulon::App app{headless.platform};
   Program() { formulon::wireHooks(app); }
+
+  void emptyCaches() {
+    app.big.caches = bignum::BigCaches{};
+    mpfr_free_cache();
+  }
 };
 
 // A number written to length characters by appending zeros.
@@ -30,57 +38,52 @@ Text writtenTo(Text number, int length) {
 void BM_Factorial998(benchmark::State& state) {
   Program program;
   for (auto _ : state) {
-    program.app.big.caches.factorialCache.clear();
-    program.app.big.caches.factorialCacheN = 0;
+    program.emptyCaches();
     benchmark::DoNotOptimize(bignum::bigFactorial(program.app.big, "998"));
   }
 }
 BENCHMARK(BM_Factorial998)->Unit(benchmark::kMillisecond);
 
-// One logarithm or exponential per iteration of the number written to range(0) characters.
-using TextFunction = void (*)(bignum::BigContext&, Text&, Text&, bignum::OnF1);
-void runOnWrittenNumber(benchmark::State& state, TextFunction function, const char* number) {
+// One function per iteration of the number written to range(0) characters, called as the
+// Ctrl+Enter commands call it.
+template <typename Call>
+void runOnWrittenNumber(benchmark::State& state, const char* number, Call call) {
   Program program;
-  Text argument = writtenTo(number, static_cast<int>(state.range(0)));
+  const Text argument = writtenTo(number, static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    program.emptyCaches();
     Text value = argument;
     Text result;
-    function(program.app.big, value, result, bignum::OnF1::Ends);
+    call(program.app.big, value, result);
     benchmark::DoNotOptimize(result);
   }
 }
 
 void BM_Ln2(benchmark::State& state) {
-  runOnWrittenNumber(state, bignum::bigLn, "2");
+  runOnWrittenNumber(
+      state, "2", [](auto& big, Text& value, Text& result) { bignum::bigLn(big, value, result); });
 }
 BENCHMARK(BM_Ln2)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Exp1(benchmark::State& state) {
-  runOnWrittenNumber(state, bignum::bigExp, "1");
+  runOnWrittenNumber(
+      state, "1", [](auto& big, Text& value, Text& result) { bignum::bigExp(big, value, result); });
 }
-BENCHMARK(BM_Exp1)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Exp1)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Sin31(benchmark::State& state) {
-  Program program;
-  Text argument = writtenTo("31", static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    Text result;
-    bignum::bigTrig(program.app.big, argument, 's', result, 0);
-    benchmark::DoNotOptimize(result);
-  }
+  runOnWrittenNumber(state, "31", [](auto& big, Text& value, Text& result) {
+    bignum::bigTrig(big, value, 's', result, 0);
+  });
 }
-BENCHMARK(BM_Sin31)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sin31)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ArcSinHalf(benchmark::State& state) {
-  Program program;
-  Text argument = writtenTo(".5", static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    Text result;
-    bignum::bigArc(program.app.big, 's', argument, result, 0);
-    benchmark::DoNotOptimize(result);
-  }
+  runOnWrittenNumber(state, ".5", [](auto& big, Text& value, Text& result) {
+    bignum::bigArc(big, 's', value, result, 0);
+  });
 }
-BENCHMARK(BM_ArcSinHalf)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcSinHalf)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "bignum/decimal.h"
 #include "platform/text.h"
 
 namespace formulon::bignum {
@@ -25,14 +27,34 @@ struct BigHooks {
   std::function<void(int line, const Text& text, int cursorColumn)> showProgress;
 };
 
-// Texts kept between calls, for the whole run.
+// The cosine that the bisection of the trigonometric functions ends with, at a working
+// precision: the halving steps depend only on that precision and on the 64-bit value of the
+// angle's first 14 characters, so an angle that differs only further on ends the same way.
+struct Bisection {
+  int precision = 0;
+  double target = 0;
+  Decimal angle;
+  Decimal cosine;
+};
+
+// Values kept between calls, for the whole run.
 struct BigCaches {
   Text ln10Text;
   bool ln10Busy = false;
   Text factorialCache;
   std::int16_t factorialCacheN = 0;
-  Text lastAngle;
-  Text lastAngleCos;
+  // The reduced angle whose cosine the trigonometric functions computed last, and that cosine;
+  // and the complement whose cosine the tangent computed last as the sine of its angle.
+  Decimal lastAngle;
+  Decimal lastAngleCos;
+  Decimal lastComplement;
+  Decimal lastComplementCos;
+  // The latest bisections, newest last: an arc's Newton steps need those of an angle and of its
+  // complement over and over.
+  std::vector<Bisection> bisections;
+  // Pi to as many characters as asked for so far.
+  Decimal pi;
+  PowersOfTen tens;
 };
 
 struct BigContext {

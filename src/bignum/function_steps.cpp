@@ -64,6 +64,11 @@ double evaluatedValue(BigContext& context, const Text& number) {
   return formulaValue(context, "x=" + number);
 }
 
+bool interruptedNow(BigContext& context) {
+  if (context.hooks.pollF1) context.hooks.pollF1();
+  return context.isInterrupted();
+}
+
 bool memoryShort(BigContext& context) {
   return context.hooks.checkMemory && context.hooks.checkMemory() < LowMemoryBytes;
 }

@@ -55,6 +55,9 @@ double formulaValue(BigContext& context, const Text& formula);
 // The 64-bit value of a number text as the formula evaluator reads "x=" followed by it.
 double evaluatedValue(BigContext& context, const Text& number);
 
+// A polling point for F1 between the steps of a long calculation; true once it was pressed.
+bool interruptedNow(BigContext& context);
+
 // Runs the memory check; true when less than LowMemoryBytes are free.
 bool memoryShort(BigContext& context);
 void beep(BigContext& context);

@@ -1,239 +1,119 @@
 #include "bignum/ln_exp.h"
 
-#include <cmath>
-
-#include "bignum/digits.h"
-#include "bignum/function_steps.h"
+#include "bignum/decimal.h"
+#include "bignum/ln_exp_steps.h"
+#include "bignum/real.h"
 
 namespace formulon::bignum {
 
 namespace {
 
-// Fifteen square roots bring a scaled argument within about 7e-5 of 1; 65536 = 2 * 2^15 undoes
-// them together with the factor 2 of ln x = 2 artanh((x - 1) / (x + 1)).
-constexpr int RootCount = 15;
-const Text RootFactor = "65536";
-// The evaluator holds every value between these magnitudes, so a value at one of them no longer
-// tells how large the number is.
-constexpr double EvaluatorFloor = 1e-99;
-constexpr double EvaluatorCeiling = 9.999999999999998e199;
-const Text CalculationInterrupted = "'Calculation was interrupted";
+// The answers of the steps are their sums cut to P characters, and those sums lie within about
+// a ten-thousandth of a unit of their last character of the true value: their cuts keep five
+// characters or more beyond it, and in trials with a margin of 10^-9 units fewer than one answer
+// in four thousand differed from the true value's cut. So where every value within a hundredth
+// of a unit of the true value has the same first P characters, those are the steps' answer.
+// MPFR computes the true value with GuardDigits more digits; the steps run only where the margin
+// leaves the cut undecided (about one argument in fifty, and exact values such as ln 1). The
+// steps' ln 10 of the reduction, which may be the cut of a longer one computed earlier, is
+// decided the same way.
+constexpr long MarginDigits = 2;
+constexpr long GuardDigits = 12;
 
-// Notices an F1 press during one calculation: the interrupted flag set after it began.
-class F1Watch {
- public:
-  F1Watch(const BigContext& context, OnF1 onF1)
-      : context_(context), watching_(onF1 == OnF1::Ends && !context.isInterrupted()) {}
-  bool pressed() const { return watching_ && context_.isInterrupted(); }
+// The steps' ln 10 for the reduction of e^x at precision P: bigLn of 10 written with 20 + P
+// zeros, which has P + 25 characters.
+constexpr long Ln10Extra = 25;
 
- private:
-  const BigContext& context_;
-  bool watching_;
-};
-
-void lnOf(BigContext& context, Text& value, Text& result, const F1Watch& f1);
-
-bool atEvaluatorLimit(double v) {
-  return std::fabs(v) <= EvaluatorFloor || std::fabs(v) >= EvaluatorCeiling;
+// A number as MPFR reads it: digits with a point and at most a leading minus sign. A minus sign
+// further on makes the engine read the text from there, which the steps take care of.
+bool plainNumber(const Text& x) {
+  return x.find('-', 1) == Text::npos;
 }
 
-// A positive argument: its value lies above the floor, or the evaluator held a tiny positive
-// number at the floor (zero is held there too, so the digits decide).
-bool positiveArgument(double v, const Text& x) {
-  return v > EvaluatorFloor || (v > 0 && hasNonzeroDigit(x));
+// The first length characters of the clean text of the value, if every value within the margin
+// shares them.
+bool decidedCut(const Real& value, long length, Text& text) {
+  mpfr_prec_t bits = mpfr_get_prec(value.get());
+  mpz_class integer;
+  mpfr_get_z(integer.get_mpz_t(), value.get(), MPFR_RNDZ);
+  long decimals = length - (mpfr_sgn(value.get()) < 0 ? 1 : 0) - digitCount(abs(integer)) - 1;
+  if (decimals < 0) return false;
+  Real margin(bits);
+  mpfr_ui_pow_ui(margin.get(), 10, static_cast<unsigned long>(decimals + MarginDigits), MPFR_RNDD);
+  mpfr_ui_div(margin.get(), 1, margin.get(), MPFR_RNDU);
+  Real low(bits);
+  Real high(bits);
+  mpfr_sub(low.get(), value.get(), margin.get(), MPFR_RNDD);
+  mpfr_add(high.get(), value.get(), margin.get(), MPFR_RNDU);
+  return cutText(low, high, length, text);
 }
 
-int decimalExponent(double v, const Text& x) {
-  if (atEvaluatorLimit(v)) return static_cast<int>(leadingExponent(x));
-  return static_cast<int>(std::floor(std::log10(v)));
+// A number text read into MPFR; the text is a clean number without a minus sign after its start.
+void readReal(const Text& number, Real& value) {
+  mpfr_set_str(value.get(), number.c_str(), 10, MPFR_RNDN);
 }
 
-// The factor that brings a number with decimal exponent e into 1..10.
-Text scaleFactor(int e) {
-  if (e < 0) return "1" + zeros(-e) + ".0";
-  return "0." + zeros(e - 1) + "1";
+// The value of a fixed-point number.
+void readReal(const Decimal& number, Real& value) {
+  mpfr_set_z(value.get(), number.magnitude.get_mpz_t(), MPFR_RNDN);
+  mpfr_div_z(value.get(), value.get(), powerOfTen(number.decimals).get_mpz_t(), MPFR_RNDN);
+  if (number.negative()) mpfr_neg(value.get(), value.get(), MPFR_RNDN);
 }
 
-// Makes sure ln10Text holds at least precision characters; false when the nested call could not
-// run for lack of memory or was ended by F1.
-bool ensureLn10(BigContext& context, int precision, const F1Watch& f1) {
-  BigCaches& caches = context.caches;
-  if (static_cast<int>(caches.ln10Text.size()) >= precision) return true;
-  caches.ln10Busy = true;
-  Text ten = "10.000" + zeros(10 + precision);
-  Text computed;
-  lnOf(context, ten, computed, f1);
-  caches.ln10Busy = false;
-  if (computed.empty() || f1.pressed()) return false;
-  caches.ln10Text = computed;
+bool lnByMpfr(const LnArgument& argument, Text& result) {
+  if (!plainNumber(argument.x)) return false;
+  const long length = argument.precision;
+  Real x(bitsForDigits(length + GuardDigits));
+  Real ln(bitsForDigits(length + GuardDigits));
+  readReal(argument.x, x);
+  mpfr_log(ln.get(), x.get(), MPFR_RNDN);
+  return decidedCut(ln, length, result);
+}
+
+// The text of the steps' ln 10 for the reduction at this precision.
+bool reductionLn10(int precision, Text& ln10) {
+  const long length = precision + Ln10Extra;
+  Real ten(bitsForDigits(length + GuardDigits));
+  mpfr_set_ui(ten.get(), 10, MPFR_RNDN);
+  mpfr_log(ten.get(), ten.get(), MPFR_RNDN);
+  return decidedCut(ten, length, ln10);
+}
+
+// e^x, reduced as the steps reduce it where they write a decimal exponent.
+bool expByMpfr(BigContext& context, const ExpArgument& argument, Text& result) {
+  if (!plainNumber(argument.x)) return false;
+  const long length = argument.precision;
+  Text exponent;
+  // Three more digits for an argument of up to 150, which the steps do not reduce.
+  Real x(bitsForDigits(length + GuardDigits + 3));
+  if (needsReduction(argument.value, argument.precision)) {
+    Text ln10;
+    if (!reductionLn10(argument.precision, ln10)) return false;
+    Decimal tens;
+    Decimal rest;
+    splitByTens(context, decimalOf(argument.x), decimalOf(ln10), tens, rest);
+    exponent = textOf(tens);
+    readReal(rest, x);
+  } else {
+    readReal(argument.x, x);
+  }
+  Real power(bitsForDigits(length + GuardDigits));
+  mpfr_exp(power.get(), x.get(), MPFR_RNDN);
+  if (!decidedCut(power, length, result)) return false;
+  if (!exponent.empty()) result += exponentMark(exponent);
   return true;
 }
 
-// x's 32768th root, in place; false when F1 ended it.
-bool takeRoots(BigContext& context, Text& x, const F1Watch& f1) {
-  for (int i = 0; i < RootCount; ++i) {
-    x = squareRoot(context, x);
-    if (f1.pressed()) return false;
-  }
-  return true;
-}
-
-// The series stops once a term holds more than precision characters "0" or ".".
-bool negligibleTerm(const Text& term, int precision) {
-  int count = 0;
-  for (char c : term) {
-    if (c == '0' || c == '.') ++count;
-    if (count > precision) return true;
-  }
-  return false;
-}
-
-// artanh y = y + y^3/3 + y^5/5 + ... for y = (x - 1) / (x + 1); runs until its own test ends it
-// or F1 does (then false).
-bool artanhSeries(BigContext& context, const Text& x, int precision, const F1Watch& f1, Text& sum) {
-  Text y = divide(context, subtract(context, x, "1"), add(context, "1", x));
-  Text y2 = multiply(context, y, y);
-  y = firstChars(y, precision + 15);
-  sum = y;
-  for (long long k = 3;; k += 2) {
-    if (f1.pressed()) return false;
-    y = firstChars(multiply(context, y, y2), precision + 15);
-    Text term = divide(context, y, integerText(k));
-    sum = add(context, sum, term);
-    if (negligibleTerm(term, precision)) return true;
-  }
-}
-
-// Removes zeros between a minus sign and the point, then keeps precision characters.
-Text finishLn(BigContext& context, Text sum, int precision) {
-  if (!sum.empty() && sum[0] == '-') sum = "-" + cleanNumber(context, sum.substr(1));
-  return firstChars(cleanNumber(context, sum), precision);
-}
-
-bool needsReduction(double v, int precision) {
-  return std::fabs(v) > 150 || std::fabs(v) / std::log(10.0) > precision - 5;
-}
-
-// Splits x into a decimal exponent and a rest below ln 10: x = exponent * ln 10 + rest. The
-// exponent is the largest integer not above x / ln 10, so that the mantissa lies in 1..10 for
-// negative arguments too; it is left as signed decimal text. False when ln 10 could not be
-// computed (short memory, or F1).
-bool reduceArgument(BigContext& context, Text& x, int precision, const F1Watch& f1,
-                    Text& exponent) {
-  Text ln10;
-  Text ten = "10." + zeros(20 + precision);
-  lnOf(context, ten, ln10, f1);
-  if (ln10.empty() || f1.pressed()) return false;
-  Text quotient = divide(context, x, ln10);
-  std::size_t point = quotient.find('.');
-  exponent = quotient.substr(0, point);
-  Text fraction = "0" + quotient.substr(point);
-  if (quotient[0] == '-' && hasNonzeroDigit(fraction)) {
-    fraction = subtract(context, "1", fraction);
-    exponent = subtract(context, exponent, "1");
-  }
-  x = multiply(context, fraction, ln10);
-  return true;
-}
-
-// "E+" or "E-" and the digits of the decimal exponent.
-Text exponentMark(const Text& exponent) {
-  if (!exponent.empty() && exponent[0] == '-') return "E-" + exponent.substr(1);
-  return "E+" + exponent;
-}
-
-// Position (1-based) of the first character of t that is not "0", "+", "-" or ".", counted in
-// the clean form of its magnitude: cleaning keeps the zero after a minus sign, and "-0.001" must
-// weigh as much as ".001". A text of zeros has none and counts as beyond every position.
-std::size_t firstSignificantPosition(BigContext& context, const Text& t) {
-  const Text magnitude = !t.empty() && t[0] == '-' ? cleanNumber(context, t.substr(1)) : t;
-  std::size_t at = magnitude.find_first_not_of("0+-.");
-  return at == Text::npos ? Text::npos : at + 1;
-}
-
-// e^d = 1 + d + d^2/2! + ... for the tiny error d of the start value; runs until a term has no
-// digit within the first precision characters, or until F1 (then false).
-bool expSeries(BigContext& context, const Text& d, int precision, const F1Watch& f1, Text& sum) {
-  Text term = d;
-  sum = add(context, "1", d);
-  for (long long k = 2;; ++k) {
-    if (f1.pressed()) return false;
-    term = firstChars(cleanNumber(context, multiply(context, d, term)), precision + 15);
-    std::size_t significant = firstSignificantPosition(context, term);
-    if (significant == Text::npos || significant > static_cast<std::size_t>(precision)) {
-      return true;
-    }
-    term = divide(context, term, integerText(k));
-    sum = add(context, sum, term);
-  }
-}
-
-// The steps below return early once F1 has been pressed; the caller then writes the result.
 void lnOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
-  if (memoryShort(context)) return;
-  Text x = cleanNumber(context, value + ".0");
-  double v = evaluatedValue(context, x);
-  if (!positiveArgument(v, x)) {
-    result = "error";
-    beep(context);
-    return;
-  }
-  int e = decimalExponent(v, x);
-  int precision = 2 + static_cast<int>(x.size());
-  if (precision < 16) {
-    precision = 16;
-    x += zeros(15);
-  }
-  x = cleanNumber(context, x + "00000000");
-  bool scaled = e != 0 && !context.caches.ln10Busy;
-  if (scaled) {
-    x = multiply(context, x, scaleFactor(e));
-    if (!ensureLn10(context, precision, f1)) return;
-  }
-  Text sum;
-  if (!takeRoots(context, x, f1) || !artanhSeries(context, x, precision, f1, sum)) return;
-  sum = multiply(context, sum, RootFactor);
-  if (scaled) {
-    Text ln10 = firstChars(context.caches.ln10Text, precision + 5);
-    sum = add(context, sum, multiply(context, ln10, integerText(e)));
-  }
-  result = finishLn(context, sum, precision);
+  LnArgument argument;
+  if (!readLnArgument(context, value, result, argument)) return;
+  if (!lnByMpfr(argument, result)) lnSteps(context, argument, result, f1);
 }
 
 void expOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
-  if (memoryShort(context)) return;
-  Text x = cleanNumber(context, value + ".0");
-  int precision = static_cast<int>(x.size());
-  double v = evaluatedValue(context, x);
-  if (precision < 20) {
-    precision = 20;
-    x += zeros(20);
-  }
-  x = cleanNumber(context, x + "00000000");
-  Text exponent;
-  if (needsReduction(v, precision)) {
-    if (!reduceArgument(context, x, precision, f1, exponent)) return;
-    v = evaluatedValue(context, x);
-    x = cleanNumber(context, x + "00000000");
-  }
-  Text start = floatToText(std::exp(v)) + zeros(precision);
-  value = start;
-  Text lnStart;
-  lnOf(context, value, lnStart, f1);
-  if (f1.pressed() || lnStart.empty()) return;
-  Text series;
-  if (!expSeries(context, subtract(context, x, lnStart), precision, f1, series)) return;
-  Text mantissa = firstChars(cleanNumber(context, multiply(context, start, series)), precision);
-  if (!exponent.empty()) mantissa += exponentMark(exponent);
-  result = mantissa;
-}
-
-using Calculation = void (*)(BigContext&, Text&, Text&, const F1Watch&);
-
-void watched(Calculation calculation, BigContext& context, Text& value, Text& result, OnF1 onF1) {
-  F1Watch f1(context, onF1);
-  calculation(context, value, result, f1);
-  if (f1.pressed()) result = CalculationInterrupted;
+  ExpArgument argument;
+  if (!readExpArgument(context, value, argument)) return;
+  if (!expByMpfr(context, argument, result)) expSteps(context, argument, value, result, f1);
 }
 
 }  // namespace

@@ -10,4 +10,11 @@ bool bcInstalled();
 // numbers come on one line.
 std::string runBc(const std::string& program);
 
+// Python's decimal module as an exact reference for the trigonometric functions and arcs in
+// degrees (tests/bignum/decimal_reference.py), where python3 is installed.
+bool pythonInstalled();
+// One line per request "function argument digits" (sin cos tan asin acos atan) in, one value per
+// request out, with more digits than asked for.
+std::string runDecimalReference(const std::string& requests);
+
 }  // namespace formulon::bignum::testing

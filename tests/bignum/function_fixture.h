@@ -22,16 +22,15 @@ class BigFunctionTest : public ::testing::Test {
   BigContext& context() { return test.app.big; }
   BigCaches& caches() { return test.app.big.caches; }
 
-  Text ln(Text value) {
+  // bigLn or bigExp (or their steps alone) of the value, ended by F1.
+  using LnOrExp = void (*)(BigContext&, Text&, Text&, OnF1);
+  Text called(LnOrExp function, Text value) {
     Text result;
-    bigLn(context(), value, result);
+    function(context(), value, result, OnF1::Ends);
     return result;
   }
-  Text exp(Text value) {
-    Text result;
-    bigExp(context(), value, result);
-    return result;
-  }
+  Text ln(Text value) { return called(bigLn, value); }
+  Text exp(Text value) { return called(bigExp, value); }
   Text trig(const Text& angle, char kind) {
     Text result;
     bigTrig(context(), angle, kind, result, 0);

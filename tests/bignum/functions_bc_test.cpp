@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bc_runner.h"
+#include "bignum/digits.h"
+#include "bignum/pi_digits.h"
 #include "function_fixture.h"
 
 namespace formulon::bignum::testing {
@@ -101,12 +104,9 @@ std::string bcProgram(Function function, const std::string& a, int scale,
   return head;
 }
 
-class FunctionsBcTest : public BigFunctionTest {
+// The function of the case, called as the Ctrl+Enter commands call it.
+class FunctionsAgainstReference : public BigFunctionTest {
  protected:
-  void SetUp() override {
-    if (!bcInstalled()) GTEST_SKIP() << "bc is not installed";
-  }
-
   Text compute(Function function, const Text& argument) {
     switch (function) {
       case Function::Ln:
@@ -127,6 +127,13 @@ class FunctionsBcTest : public BigFunctionTest {
         return arc('t', argument);
     }
     return {};
+  }
+};
+
+class FunctionsBcTest : public FunctionsAgainstReference {
+ protected:
+  void SetUp() override {
+    if (!bcInstalled()) GTEST_SKIP() << "bc is not installed";
   }
 
   // Every character of the result agrees with bc.
@@ -199,17 +206,11 @@ TEST_F(FunctionsBcTest, ArcsAt50Digits) {
   expectAgrees(Function::ArcSin, writtenTo("-.999999", 30));
 }
 
-// Trigonometry computes with the 297 decimals of piText, so its digits end there, and from about
-// 330 digits on the cosine series runs out of terms and shows "???". These cases are held to the
-// digits that pi allows.
-TEST_F(FunctionsBcTest, TrigonometryBeyondTheDigitsOfPi) {
-  const std::string exactSin31 = runBc(bcProgram(Function::Sin, "31", 320, ""));
-  Text sin31 = trig(writtenTo("31", 1000), 's');
-  EXPECT_EQ(sin31.substr(sin31.size() - 3), "???");
-  EXPECT_TRUE(withinOneUnit(sin31.substr(0, 290), exactSin31));
-  Text arc30 = arc('s', writtenTo(".5", 300));
-  EXPECT_TRUE(withinOneUnit(arc30.substr(0, 290), "30." + zeros(300)));
-  EXPECT_FALSE(withinOneUnit(arc30, "30." + zeros(320)));
+// Pi to any length: the characters of piText up to its 299, and as many as bc gives beyond.
+TEST_F(FunctionsBcTest, PiToAnyLength) {
+  for (int n = 0; n <= PiTextLength; ++n) ASSERT_EQ(textOf(piDigits(context(), n)), piText(n)) << n;
+  std::string exact = runBc("scale=1010; 4*a(1)");
+  EXPECT_EQ(textOf(piDigits(context(), 1000)), exact.substr(0, 1000));
 }
 
 TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
@@ -232,6 +233,89 @@ TEST_F(FunctionsBcTest, StirlingFactorialsAgreeWithBc) {
                               "; i=i+1) r=r*i; r" + shown.scaledBy);
     EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
         << n << "\n  ours " << result << "\n  bc   " << exact.substr(0, 80);
+  }
+}
+
+// The trigonometric functions and arcs at the lengths where pi's 297 decimals and the first 77
+// terms of the cosine series ran out, and beyond, up to the longest operand a line holds.
+class FunctionsDecimalTest : public FunctionsAgainstReference {
+ protected:
+  void SetUp() override {
+    if (!pythonInstalled()) GTEST_SKIP() << "python3 is not installed";
+  }
+};
+
+const char* referenceName(Function function) {
+  switch (function) {
+    case Function::Sin:
+      return "sin";
+    case Function::Cos:
+      return "cos";
+    case Function::Tan:
+      return "tan";
+    case Function::ArcSin:
+      return "asin";
+    case Function::ArcCos:
+      return "acos";
+    default:
+      return "atan";
+  }
+}
+
+constexpr int LongLengths[] = {100, 297, 300, 330, 500, 1000, 2000};
+
+// The reductions of every kind: full turns of a negative angle, reflections at 180 and 90, the
+// complement of the arc tangent above 85 degrees, an arc cosine in 90..180; tangents near 90
+// degrees and of small angles (their sines from the cosine from 0.1 degree on, and from the
+// complement below), and an arc of less than 0.1 degree.
+constexpr Case LongCases[] = {
+    {Function::Sin, "31"},      {Function::Cos, "31"},    {Function::Tan, "31"},
+    {Function::Sin, "-725.25"}, {Function::Cos, "123.4"}, {Function::Tan, "200.5"},
+    {Function::Tan, "89.9"},    {Function::Sin, "0.001"}, {Function::Tan, "0.25"},
+    {Function::Tan, "0.05"},    {Function::ArcSin, ".5"}, {Function::ArcCos, "-.3"},
+    {Function::ArcTan, "2"},    {Function::ArcTan, "89"}, {Function::ArcSin, "-.0001"},
+};
+
+TEST_F(FunctionsDecimalTest, TrigonometryAndArcsToEveryDigitAtEveryLength) {
+  for (int length : LongLengths) {
+    std::string requests;
+    std::vector<Text> arguments;
+    for (const Case& c : LongCases) {
+      arguments.push_back(writtenTo(c.argument, length));
+      requests += std::string(referenceName(c.function)) + " " + arguments.back() + " " +
+                  std::to_string(length + 10) + "\n";
+    }
+    std::string exact = runDecimalReference(requests);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < std::size(LongCases); ++i) {
+      std::size_t end = exact.find('\n', from);
+      std::string value = exact.substr(from, end - from);
+      from = end + 1;
+      Text result = compute(LongCases[i].function, arguments[i]);
+      EXPECT_TRUE(withinOneUnit(result, value))
+          << referenceName(LongCases[i].function) << " " << LongCases[i].argument << " at "
+          << length << " characters\n  ours  " << result.substr(0, 60) << "..."
+          << result.substr(result.size() - std::min<std::size_t>(result.size(), 30)) << "\n  exact "
+          << value.substr(0, 60);
+    }
+  }
+}
+
+// A whole number of turns comes off exactly, and a zero result is all zeros without a minus
+// sign, at every length.
+TEST_F(FunctionsDecimalTest, FullTurnsAndZerosAtEveryLength) {
+  for (int length : LongLengths) {
+    SCOPED_TRACE(length);
+    for (char kind : {'s', 'c', 'T'}) {
+      EXPECT_EQ(trig(writtenTo("-725.25", length), kind), trig(writtenTo("354.75", length), kind));
+      EXPECT_EQ(trig(writtenTo("400", length), kind), trig(writtenTo("40", length), kind));
+    }
+    const Text zero = "0." + zeros(length - 2);
+    EXPECT_EQ(trig(writtenTo("180", length), 's'), zero);
+    EXPECT_EQ(trig(writtenTo("360", length), 's'), zero);
+    EXPECT_EQ(trig(writtenTo("90", length), 'c'), zero);
+    EXPECT_EQ(trig(writtenTo("0", length), 'T'), zero);
+    EXPECT_EQ(trig(writtenTo("180", length), 'T'), zero);
   }
 }
 

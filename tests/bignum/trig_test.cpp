@@ -1,3 +1,4 @@
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,10 +61,10 @@ TEST_F(TrigTest, TangentOfARightAngleIsNinesWithABeep) {
 
 TEST_F(TrigTest, AngleCacheHoldsTheReducedAngleAndItsCosine) {
   trig("30", 'c');
-  EXPECT_EQ(caches().lastAngle, "30.000000");
-  EXPECT_EQ(caches().lastAngleCos.substr(0, 22), "0.86602540378443864676");
+  EXPECT_EQ(textOf(caches().lastAngle), "30.000000");
+  EXPECT_EQ(textOf(caches().lastAngleCos).substr(0, 22), "0.86602540378443864676");
   trig("150", 's');  // the sine of 150 is the cosine of 60
-  EXPECT_EQ(caches().lastAngle, "60.000000");
+  EXPECT_EQ(textOf(caches().lastAngle), "60.000000");
   // Mode 2 goes on from the cached angle with the series alone, as the arc's Newton steps do
   // with angles of full length.
   trig(writtenTo("30", 30), 'c');
@@ -164,15 +165,42 @@ TEST_F(TrigTest, ArcShowsItsProgressInTheAnswerLine) {
   EXPECT_EQ(shown.back().second, 1);
 }
 
+// Every step of the bisection, of the series and of the Newton steps polls F1: pressed at the
+// first, a middle or the last of them, it ends the calculation.
 TEST_F(TrigTest, F1EndsTheCalculation) {
-  pressF1AtPoll(20);
-  EXPECT_EQ(trig("31", 's'), "'Counting interrupted");
-  polls = 0;
-  pressF1AtPoll(400);
-  EXPECT_EQ(arc('s', ".5"), "'Counting interrupted");
-  polls = 0;
-  pressF1AtPoll(0);  // bigTrig clears the flag on entry
+  const std::function<Text()> calculations[] = {[this] { return trig("31", 's'); },
+                                                [this] { return arc('s', ".5"); }};
+  for (const auto& calculation : calculations) {
+    caches().bisections.clear();
+    pressF1AtPoll(0);
+    polls = 0;
+    const Text answer = calculation();
+    const int total = polls;
+    // The first poll is the cleaning of the argument, before the flag is cleared.
+    for (int poll : {2, total / 2, total}) {
+      caches().bisections.clear();
+      test.app.state.interrupted = 0;
+      polls = 0;
+      pressF1AtPoll(poll);
+      EXPECT_EQ(calculation(), "'Counting interrupted") << poll << " of " << total;
+    }
+    test.app.state.interrupted = 0;
+    polls = 0;
+    pressF1AtPoll(0);
+    EXPECT_EQ(calculation(), answer);
+  }
+  test.app.state.interrupted = 1;  // bigTrig clears the flag on entry
   EXPECT_EQ(trig("30", 's'), "0.499999999999999999");
+}
+
+// Every Newton step checks the memory, as every tangent used to.
+TEST_F(TrigTest, LowMemoryDuringTheNewtonStepsLeavesTheResultAsItWas) {
+  int checks = 0;
+  context().hooks.checkMemory = [&checks] { return ++checks <= 2 ? 7000.0 : 100.0; };
+  Text result = "kept";
+  bigArc(context(), 's', writtenTo(".5", 100), result, 0);
+  EXPECT_EQ(result, "kept");
+  EXPECT_EQ(checks, 3);  // on entry, before the first step and before the second
 }
 
 TEST_F(TrigTest, LowMemoryLeavesTheResultAsItWas) {

@@ -1,0 +1,376 @@
+#include "bignum/decimal.h"
+
+#include "bignum/big_context.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+namespace formulon::bignum {
+
+namespace {
+
+constexpr std::string_view ErrorText = "'ERROR";
+constexpr long long NoExponent = -(1LL << 40);
+
+// A text as the engine reads it: cleaning drops the leading zeros of a number without a minus
+// sign (".05" keeps the zero after its point), while "-00.5" keeps both zeros.
+struct Operand {
+  const mpz_class* magnitude;
+  long width;
+  long decimals;
+  bool point;
+  int sign;
+};
+
+const mpz_class Zero;
+
+// Whether n has at most `digits` decimal digits, told from its bits where they suffice.
+bool fitsIn(const mpz_class& n, long digits) {
+  if (static_cast<double>(mpz_sizeinbase(n.get_mpz_t(), 2)) < static_cast<double>(digits) * 3.3219)
+    return true;
+  return digitCount(n) <= digits;
+}
+
+// The width left when cleaning drops the leading zeros of a number without a minus sign.
+long cleanedWidth(const Decimal& x) {
+  if (x.negative()) return x.width;
+  return fitsIn(x.magnitude, x.decimals) ? x.decimals : digitCount(x.magnitude);
+}
+
+Operand read(const Decimal& x) {
+  if (x.error) return {&Zero, 0, 0, false, +1};
+  return {&x.magnitude, cleanedWidth(x), x.decimals, x.point, x.negative() ? -1 : +1};
+}
+
+long prefixLength(const Decimal& x) {
+  switch (x.sign) {
+    case Decimal::Sign::Minus:
+      return 1;
+    case Decimal::Sign::Imaginary:
+      return 2;
+    case Decimal::Sign::Plus:
+      break;
+  }
+  return 0;
+}
+
+// The engine's finishing: a point before the last `decimals` digits with at least one digit
+// before it; no point at all without decimals.
+Decimal finished(mpz_class magnitude, long width, long decimals, Decimal::Sign sign) {
+  Decimal x;
+  x.magnitude = std::move(magnitude);
+  x.decimals = decimals;
+  x.point = decimals > 0;
+  x.width = x.point ? std::max(width, decimals + 1) : width;
+  x.sign = sign;
+  return x;
+}
+
+Decimal::Sign signOf(bool minus) {
+  return minus ? Decimal::Sign::Minus : Decimal::Sign::Plus;
+}
+
+// The digits of x with `count` zeros appended.
+mpz_class shifted(PowersOfTen& tens, const mpz_class& x, long count) {
+  if (count <= 0) return x;
+  return x * tens(count);
+}
+
+// The digits that stay when the last `count` are cut off.
+mpz_class cut(PowersOfTen& tens, const mpz_class& x, long count) {
+  if (count <= 0) return x;
+  mpz_class result;
+  mpz_tdiv_q(result.get_mpz_t(), x.get_mpz_t(), tens(count).get_mpz_t());
+  return result;
+}
+
+// Rewrites + and - so that only magnitudes are added or subtracted, each test seeing the effect
+// of the previous one.
+void rewriteSigns(char& op, Operand& a, Operand& b) {
+  if (op == '-' && b.sign < 0) {
+    op = '+';
+    b.sign = +1;
+  }
+  if (op == '+' && b.sign < 0) {
+    op = '-';
+    b.sign = +1;
+  }
+  if (op == '+' && a.sign < 0) {
+    op = '-';
+    a.sign = +1;
+    std::swap(a, b);
+  }
+  if (op == '-' && a.sign < 0) op = '+';
+}
+
+// Digit strings of equal decimals: the one with fewer gets zeros appended.
+struct Aligned {
+  mpz_class a;
+  mpz_class b;
+  long widthA;
+  long widthB;
+  long decimals;
+};
+
+Aligned aligned(PowersOfTen& tens, const Operand& a, const Operand& b) {
+  long decimals = std::max(a.decimals, b.decimals);
+  return {shifted(tens, *a.magnitude, decimals - a.decimals),
+          shifted(tens, *b.magnitude, decimals - b.decimals), a.width + decimals - a.decimals,
+          b.width + decimals - b.decimals, decimals};
+}
+
+Decimal addOrSubtract(PowersOfTen& tens, const Decimal& x, const Decimal& y, char op) {
+  Operand a = read(x);
+  Operand b = read(y);
+  rewriteSigns(op, a, b);
+  bool minus = a.sign * b.sign < 0;
+  Aligned digits = aligned(tens, a, b);
+  if (op == '+') {
+    // The sum keeps the width of the longer digit string, and one more on a final carry.
+    mpz_class sum = digits.a + digits.b;
+    long width = std::max({digits.widthA, digits.widthB, digitCount(sum)});
+    return finished(std::move(sum), width, digits.decimals, signOf(minus));
+  }
+  // The difference loses its leading zeros; zero is the one digit "0".
+  mpz_class difference = digits.a - digits.b;
+  if (difference < 0) {
+    minus = true;
+    difference = -difference;
+  }
+  long width = std::max(digitCount(difference), 1L);
+  return finished(std::move(difference), width, digits.decimals, signOf(minus));
+}
+
+}  // namespace
+
+long digitCount(const mpz_class& n) {
+  if (n == 0) return 0;
+  long binaryExponent = 0;
+  double mantissa = mpz_get_d_2exp(&binaryExponent, n.get_mpz_t());
+  double logarithm = std::log10(mantissa) + static_cast<double>(binaryExponent) * std::log10(2.0);
+  double below = std::floor(logarithm);
+  // Far enough from a power of ten, the estimate decides; near one, the power does.
+  constexpr double Margin = 1e-6;
+  if (logarithm - below > Margin && below + 1 - logarithm > Margin)
+    return static_cast<long>(below) + 1;
+  long nearest = std::lround(logarithm);
+  return n < powerOfTen(nearest) ? nearest : nearest + 1;
+}
+
+mpz_class powerOfTen(long count) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::max(count, 0L)));
+  return power;
+}
+
+Decimal decimalOf(std::string_view clean) {
+  Decimal x;
+  std::size_t minus = clean.rfind('-');
+  if (minus != std::string_view::npos) {
+    clean.remove_prefix(minus + 1);
+    x.sign = Decimal::Sign::Minus;
+  }
+  Text digits;
+  digits.reserve(clean.size());
+  for (char c : clean) {
+    if (c == '.') {
+      x.point = true;
+    } else {
+      digits += c;
+      if (x.point) ++x.decimals;
+    }
+  }
+  x.width = static_cast<long>(digits.size());
+  std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  if (first < digits.size()) x.magnitude.set_str(digits.c_str() + first, 10);
+  return x;
+}
+
+Text textOf(const Decimal& x) {
+  if (x.error) return Text(ErrorText);
+  Text digits = x.isZero() ? Text() : x.magnitude.get_str();
+  assert(static_cast<long>(digits.size()) <= x.width);
+  Text text;
+  text.reserve(static_cast<std::size_t>(textLength(x)));
+  if (x.sign == Decimal::Sign::Minus) text += '-';
+  if (x.sign == Decimal::Sign::Imaginary) text += "i*";
+  text.append(static_cast<std::size_t>(x.width) - digits.size(), '0');
+  text += digits;
+  if (x.point) text.insert(text.size() - static_cast<std::size_t>(x.decimals), 1, '.');
+  return text;
+}
+
+long textLength(const Decimal& x) {
+  if (x.error) return static_cast<long>(ErrorText.size());
+  return prefixLength(x) + x.width + (x.point ? 1 : 0);
+}
+
+const mpz_class& PowersOfTen::operator()(long count) {
+  for (const auto& [exponent, power] : kept_) {
+    if (exponent == count) return power;
+  }
+  if (kept_.size() == Kept) kept_.pop_front();
+  kept_.emplace_back(count, powerOfTen(count));
+  return kept_.back().second;
+}
+
+Decimal add(BigContext& context, const Decimal& a, const Decimal& b) {
+  return addOrSubtract(context.caches.tens, a, b, '+');
+}
+
+Decimal subtract(BigContext& context, const Decimal& a, const Decimal& b) {
+  return addOrSubtract(context.caches.tens, a, b, '-');
+}
+
+// The product text of repeated addition keeps the accumulator as wide as the widest addend:
+// max(its digits, digits of b, width of a + width of b - 1 - leading zeros of b); a multiplier
+// of zeros leaves one zero per digit of b.
+Decimal multiply(BigContext&, const Decimal& x, const Decimal& y) {
+  Operand a = read(x);
+  Operand b = read(y);
+  Decimal::Sign sign = signOf(a.sign * b.sign < 0);
+  long decimals = a.decimals + b.decimals;
+  long multiplierZeros = b.width - digitCount(*b.magnitude);
+  if (multiplierZeros == b.width) return finished(mpz_class(), b.width, decimals, sign);
+  mpz_class product = *a.magnitude * *b.magnitude;
+  long width = std::max(digitCount(product), b.width);
+  if (a.width + b.width > multiplierZeros + 1)
+    width = std::max(width, a.width + b.width - 1 - multiplierZeros);
+  return finished(std::move(product), width, decimals, sign);
+}
+
+// Truncated to the decimals of the dividend; the divisor's decimals are absorbed by zeros
+// appended to the dividend.
+Decimal divide(BigContext& context, const Decimal& x, const Decimal& y) {
+  Operand a = read(x);
+  Operand b = read(y);
+  if (*b.magnitude == 0) {
+    Decimal error;
+    error.error = true;
+    return error;
+  }
+  mpz_class quotient = shifted(context.caches.tens, *a.magnitude, b.point ? b.decimals : 0);
+  mpz_tdiv_q(quotient.get_mpz_t(), quotient.get_mpz_t(), b.magnitude->get_mpz_t());
+  long width = std::max(digitCount(quotient), 1L);
+  return finished(std::move(quotient), width, a.decimals, signOf(a.sign * b.sign < 0));
+}
+
+// Digit by digit, two radicand digits per root digit after a zero is put in front of an odd
+// count of integer digits: the root of the radicand followed by as many zeros as it has digits.
+Decimal squareRoot(BigContext& context, const Decimal& y) {
+  Operand b = read(y);
+  long digits = b.width;
+  if ((b.width - b.decimals) % 2 == 1) ++digits;
+  mpz_class root = shifted(context.caches.tens, *b.magnitude, digits);
+  mpz_sqrt(root.get_mpz_t(), root.get_mpz_t());
+  Decimal::Sign sign = b.sign < 0 ? Decimal::Sign::Imaginary : Decimal::Sign::Plus;
+  return finished(std::move(root), std::max(digits, 1L), (b.decimals + digits) / 2, sign);
+}
+
+Decimal firstChars(BigContext& context, const Decimal& x, long n) {
+  if (x.error || n >= textLength(x)) return x;
+  Decimal kept;
+  long prefix = prefixLength(x);
+  // The sign alone; a cut through "i*" leaves nothing that reads as a number either.
+  if (n <= prefix) {
+    if (n == prefix) kept.sign = x.sign;
+    return kept;
+  }
+  kept.sign = x.sign;
+  long room = n - prefix;
+  long integerDigits = x.width - x.decimals;
+  if (room <= integerDigits) {
+    kept.magnitude = cut(context.caches.tens, x.magnitude, x.width - room);
+    kept.width = room;
+    return kept;
+  }
+  long decimals = room - integerDigits - 1;
+  kept.magnitude = cut(context.caches.tens, x.magnitude, x.decimals - decimals);
+  kept.width = integerDigits + decimals;
+  kept.decimals = decimals;
+  kept.point = true;
+  return kept;
+}
+
+Decimal appendZeros(BigContext& context, const Decimal& x, long count) {
+  if (x.error || count <= 0) return x;
+  Decimal longer = x;
+  longer.magnitude = shifted(context.caches.tens, x.magnitude, count);
+  longer.width += count;
+  if (x.point) longer.decimals += count;
+  return longer;
+}
+
+Decimal integerPart(BigContext& context, const Decimal& x) {
+  if (x.error || !x.point) return x;
+  Decimal integer;
+  integer.magnitude = cut(context.caches.tens, x.magnitude, x.decimals);
+  integer.width = x.width - x.decimals;
+  integer.sign = x.sign;
+  return integer;
+}
+
+Decimal fractionPart(BigContext& context, const Decimal& x) {
+  Decimal fraction;
+  fraction.width = 1;
+  if (x.error || !x.point) return fraction;
+  mpz_tdiv_r(fraction.magnitude.get_mpz_t(), x.magnitude.get_mpz_t(),
+             context.caches.tens(x.decimals).get_mpz_t());
+  fraction.width += x.decimals;
+  fraction.decimals = x.decimals;
+  fraction.point = true;
+  return fraction;
+}
+
+Decimal cleaned(Decimal x) {
+  if (x.sign == Decimal::Sign::Imaginary) x.sign = Decimal::Sign::Plus;
+  x.width = cleanedWidth(x);
+  return x;
+}
+
+Decimal withoutSign(Decimal x) {
+  if (x.negative()) x.sign = Decimal::Sign::Plus;
+  return x;
+}
+
+Decimal keepSignificant(BigContext& context, const Decimal& x, long count) {
+  if (x.error || x.isZero()) return x;
+  long integerDigits = x.width - x.decimals;
+  long leadingZeros = x.width - digitCount(x.magnitude);
+  long first = prefixLength(x) + leadingZeros + (x.point && leadingZeros >= integerDigits ? 1 : 0);
+  bool pointInside =
+      x.point && leadingZeros < integerDigits && leadingZeros + count > integerDigits;
+  return firstChars(context, x, first + count + (pointInside ? 1 : 0));
+}
+
+double leadingValueOf(BigContext& context, const Decimal& x, long n) {
+  Text text = textOf(firstChars(context, x, n));
+  return std::strtod(text.substr(0, static_cast<std::size_t>(std::max(n, 0L))).c_str(), nullptr);
+}
+
+long long leadingExponentOf(const Decimal& x) {
+  if (x.error || x.isZero()) return NoExponent;
+  return digitCount(x.magnitude) - x.decimals - 1;
+}
+
+bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to) {
+  if (x.error || textLength(x) <= to) return false;
+  if (from > to) return true;
+  long prefix = prefixLength(x);
+  if (from < prefix) return false;
+  long pointAt = prefix + x.width - x.decimals;
+  if (x.point && from <= pointAt && pointAt <= to) return false;
+  auto digitIndex = [&](long at) { return at - prefix - (x.point && at > pointAt ? 1 : 0); };
+  // Digits first..last (0-based) are zeros when the number below digit first is smaller than
+  // the unit of digit last.
+  long below = x.width - digitIndex(from);
+  long unitDigits = x.width - 1 - digitIndex(to);
+  if (digitCount(x.magnitude) <= below) return digitCount(x.magnitude) <= unitDigits;
+  mpz_class rest;
+  mpz_tdiv_r(rest.get_mpz_t(), x.magnitude.get_mpz_t(), context.caches.tens(below).get_mpz_t());
+  return digitCount(rest) <= unitDigits;
+}
+
+}  // namespace formulon::bignum
