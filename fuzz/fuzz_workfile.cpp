@@ -1,5 +1,5 @@
-// The working-file loader on any bytes: the sheet stays within lines 0..2001, every line within
-// 2000 characters, and no line holds a record end. (The settings record is a formula, so its
+// The working-file loader on any bytes: the sheet stays within lines 0..2001 and no line holds a
+// record end. (The settings record is a formula, so its
 // evaluation may write notice lines of its own into the sheet.)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::HeadlessPlatform headless;
   App app(headless.platform);
   wireHooks(app);
-  workfile::loadWorkingFile(app, &*file);
+  workfile::loadWorkingFile(app, std::move(file));
 
   if (app.state.lastLine < 0 || app.state.lastLine > 2001) std::abort();
   for (int i = 0; i <= app.state.lastLine; ++i) {
     const Text& line = app.sheet.line(i);
-    if (line.size() > 2000 || line.find_first_of("\r\n") != Text::npos) std::abort();
+    if (line.find_first_of("\r\n") != Text::npos) std::abort();
   }
   return 0;
 }

@@ -130,8 +130,21 @@ bool readWholeFile(const std::string& path, std::string& content) {
 }
 
 // The message on standard error when the working file could not be saved at the end.
+// Lines the sheet could not hold were written back after its last line; the user is told where.
+void reportLinesBeyond(const App& app) {
+  if (app.beyond.empty()) return;
+  std::fputs(messageLine("the sheet did not hold every line of " + app.state.workFilePath +
+                         " (it takes 2002 lines, within the text memory); the others were kept "
+                         "after its last line")
+                 .c_str(),
+             stderr);
+}
+
 int reportSave(const App& app, const ExitOutcome& outcome) {
-  if (outcome.saved) return 0;
+  if (outcome.saved) {
+    reportLinesBeyond(app);
+    return 0;
+  }
   const std::string& path = app.state.workFilePath;
   const std::string what =
       path == app.unreadWorkFile
@@ -239,6 +252,7 @@ int main(int argc, char** argv) {
   CommandLine options;
   std::string error;
   if (!parseCommandLine(arguments, options, error)) return fail(ExitUsage, error);
+  TextPool::setCapacity(options.textMemoryBytes);
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
     return 0;

@@ -190,7 +190,7 @@ Decimal decimalOf(std::string_view clean) {
 
 Text textOf(const Decimal& x) {
   if (x.error) return Text(ErrorText);
-  Text digits = x.isZero() ? Text() : x.magnitude.get_str();
+  Text digits = x.isZero() ? Text() : toText(x.magnitude.get_str());
   assert(static_cast<long>(digits.size()) <= x.width);
   Text text;
   text.reserve(static_cast<std::size_t>(textLength(x)));

@@ -69,7 +69,7 @@ void silenceStandardStreams() {
 Text factorsText(const Factorization& factors) {
   Text text;
   for (const PrimePower& factor : factors) {
-    text += factor.prime.text() + " " + std::to_string(factor.exponent) + "\n";
+    text += factor.prime.text() + " " + toText(std::to_string(factor.exponent)) + "\n";
   }
   return text;
 }

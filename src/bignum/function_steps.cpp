@@ -25,7 +25,7 @@ Text zeros(int count) {
 }
 
 Text integerText(long long n) {
-  return std::to_string(n);
+  return toText(std::to_string(n));
 }
 
 bool hasNonzeroDigit(std::string_view text) {

@@ -44,7 +44,7 @@ Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
 // Without room for the point the text is the leading integer digits; otherwise the integer
 // digits, the point and the decimals, a value below 1 showing none before the point.
 Text written(bool negative, const Cut& cut) {
-  Text digits = cut.digits == 0 ? Text() : cut.digits.get_str();
+  Text digits = cut.digits == 0 ? Text() : toText(cut.digits.get_str());
   Text text = negative ? "-" : "";
   if (cut.decimals < 0) return text + digits;
   std::size_t width = static_cast<std::size_t>(cut.integerDigits + cut.decimals);

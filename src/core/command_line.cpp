@@ -1,9 +1,14 @@
 #include "core/command_line.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string_view>
+
+#include "state/text_pool.h"
 
 namespace formulon {
 namespace {
@@ -20,6 +25,29 @@ bool takeFileName(CommandLine& options, const std::string& value) {
 template <ShellLine::Kind kind>
 bool takeShellLine(CommandLine& options, const std::string& value) {
   options.shellLines.push_back(ShellLine{kind, value});
+  return true;
+}
+
+// A byte count: digits, optionally followed by K (1024) or M (1024 * 1024); nothing when the text
+// is not one or the count does not fit.
+std::optional<std::int64_t> byteCount(std::string_view text) {
+  std::int64_t unit = 1;
+  if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
+  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) unit = 1024 * 1024;
+  if (unit > 1) text.remove_suffix(1);
+  std::int64_t count = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  if (count > std::numeric_limits<std::int64_t>::max() / unit) return std::nullopt;
+  return count * unit;
+}
+
+bool takeTextMemory(CommandLine& options, const std::string& value) {
+  const std::optional<std::int64_t> bytes = byteCount(value);
+  if (!bytes || *bytes < SmallestTextMemory) return false;
+  options.textMemoryBytes = *bytes;
   return true;
 }
 
@@ -47,6 +75,7 @@ constexpr auto ValueOptions = std::to_array<ValueOption>({
     {"-b", "a big-number command", takeShellLine<ShellLine::Kind::BigNumber>},
     {"--print", "a file name", takeFileName<&CommandLine::printFile>},
     {"--time-limit", "a number of seconds above 0", takeTimeLimit},
+    {"--text-memory", "a size of at least 16384 bytes (a number, or with K or M)", takeTextMemory},
 });
 
 struct FlagOption {
@@ -160,6 +189,8 @@ std::string usageText() {
          "  --screen-state FILE at the end, write the page shown and the cursor (row, column,\n"
          "                      shape, visibility), then the rows of the page shown\n"
          "  --sounds FILE       write one line per sound cue (beep, tone HZ TICKS, play MACRO)\n"
+         "  --text-memory BYTES the capacity of the text memory that holds every text, in bytes\n"
+         "                      or with K or M (default 64M, at least 16384)\n"
          "  --quiet             no bell\n"
          "  --help              show this text\n"
          "  --version           show the version\n"

@@ -140,7 +140,7 @@ class ShellSheet {
     app_.big.hooks.pollF1 = [this] { pollTimeLimit(); };
     // Nothing is shown: no progress redraws, and no memory-full screen to wait at.
     app_.evalHooks.showProgress = nullptr;
-    const auto freeMemory = [this] { return static_cast<double>(freeTextMemory(app_)); };
+    const auto freeMemory = [] { return static_cast<double>(freeTextMemory()); };
     app_.evalHooks.checkMemory = freeMemory;
     app_.big.hooks.checkMemory = freeMemory;
   }
@@ -394,6 +394,9 @@ int runShell(const CommandLine& options, std::istream& in, std::ostream& out, st
     return runSession(options, seconds, in, out, err);
   } catch (const MemoryFullRestart&) {
     err << "formulon: the text memory is full; stopped\n";
+    return ExitFailed;
+  } catch (const TextPoolExhausted&) {
+    err << "formulon: the text memory is full; stopped (--text-memory gives it more)\n";
     return ExitFailed;
   }
 }

@@ -74,19 +74,18 @@ void reportReadError(App& app) {
   app.sound().beep();
 }
 
-// The sheet and the settings from the file, which is closed afterwards; the registers that
-// carried the settings are emptied. Until the file has been read whole, the sheet does not hold
-// it, and a save on a signal meanwhile goes to a rescue file.
+// The sheet and the settings from the file, which is closed afterwards unless records remain in it
+// that the sheet could not take; the registers that carried the settings are emptied. Until the
+// file has been read whole, the sheet does not hold it, and a save on a signal meanwhile goes to
+// a rescue file.
 void loadSheet(App& app, std::optional<platform::ByteFile> file) {
   const bool unreadBefore = !app.unreadWorkFile.empty();
   app.unreadWorkFile = app.state.workFilePath;
-  workfile::loadWorkingFile(app, file ? &*file : nullptr);
-  if (file && file->readFailed()) {
+  if (!workfile::loadWorkingFile(app, std::move(file))) {
     reportReadError(app);
   } else if (!unreadBefore) {
     app.unreadWorkFile.clear();
   }
-  file.reset();
   resetRegisters(app);
 }
 
@@ -134,9 +133,12 @@ ExitOutcome startUp(App& app, std::string_view argumentText) {
     try {
       return mainLoop(app);
     } catch (const MemoryFullRestart&) {
-      file = recoverFromMemoryFull(app);
-      reload = file.has_value();  // else the sheet stayed as it was and is only drawn again
+      // Typing or an insertion with the text pool nearly full.
+    } catch (const TextPoolExhausted&) {
+      // A text too large for what was left of the pool.
     }
+    file = recoverFromMemoryFull(app);
+    reload = file.has_value();  // else the sheet stayed as it was and is only drawn again
   }
 }
 

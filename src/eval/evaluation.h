@@ -155,7 +155,7 @@ inline void assignFinite(double& target, double value) {
 // screen has been shown and left when it is short.
 inline double checkMemory(App& app) {
   if (app.evalHooks.checkMemory) return app.evalHooks.checkMemory();
-  return static_cast<double>(freeTextMemory(app));
+  return static_cast<double>(freeTextMemory());
 }
 
 // The steps of the evaluation (evaluator.cpp).

@@ -203,8 +203,8 @@ std::string toUtf8(std::string_view cp437) {
   return out;
 }
 
-std::optional<std::string> fromUtf8(std::string_view utf8, char32_t& missing) {
-  std::string out;
+std::optional<Text> fromUtf8(std::string_view utf8, char32_t& missing) {
+  Text out;
   out.reserve(utf8.size());
   for (std::size_t position = 0; position < utf8.size();) {
     const std::optional<char32_t> cp = nextCodePoint(utf8, position);

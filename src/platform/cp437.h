@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace formulon::platform {
 
 // Code page 437 <-> Unicode for all 256 bytes, the control range included (0x01 is U+263A,
@@ -20,7 +22,7 @@ std::string toUtf8(std::string_view cp437);
 // A UTF-8 text as CP437 bytes: ASCII as itself, every other character as the byte of its glyph.
 // Nothing when the text is not UTF-8 or holds a character code page 437 lacks; missing then
 // names that character (0 for malformed UTF-8).
-std::optional<std::string> fromUtf8(std::string_view utf8, char32_t& missing);
+std::optional<Text> fromUtf8(std::string_view utf8, char32_t& missing);
 
 // The letters of code page 437 that have two cases: A-Z and the capitals Ä Ö Ü É Ñ Å Ç with
 // their small forms. Every other byte is its own upper and lower case.

@@ -135,6 +135,20 @@ std::size_t ByteFile::read(char* buffer, std::size_t count) {
   return total;
 }
 
+std::optional<std::size_t> ByteFile::readAt(std::int64_t offset, char* buffer,
+                                            std::size_t count) const {
+  std::size_t total = 0;
+  while (total < count) {
+    ssize_t n = ::pread(fd_, buffer + total, count - total,
+                        static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
 bool ByteFile::atEnd() {
   if (readFailed_) return true;
   struct stat info {};

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class ByteFile {
 
   // Reads up to count bytes at the file position; returns how many were read (0 at the end).
   std::size_t read(char* buffer, std::size_t count);
+  // Reads up to count bytes from offset on, leaving the file position; returns how many were
+  // read, or nothing after a read error.
+  std::optional<std::size_t> readAt(std::int64_t offset, char* buffer, std::size_t count) const;
   // True at the end of the file, and after a read error: nothing more can be read then.
   bool atEnd();
   void seekEnd();

@@ -68,9 +68,9 @@ void showHelpPage(App& app) {
   state.interrupted = 1;
   state.cursorColumn = 1;
   state.scrollOffset = 1;
-  const std::string& path = state.workFilePath;
-  Text line = " " + path.substr(path.size() > PathShown ? path.size() - PathShown : 0) +
-              " Ver3.5 Free memory:" + printedNumber(freeTextMemory(app));
+  const std::string_view path = state.workFilePath;
+  Text line = " " + toText(path.substr(path.size() > PathShown ? path.size() - PathShown : 0)) +
+              " Ver3.5 Free memory:" + printedNumber(freeTextMemory());
   // Blanks to the last column; a long path and a large pool can need more room than the row has.
   line.resize(platform::TextScreen::Columns, ' ');
   screen.setColour(14, 5);

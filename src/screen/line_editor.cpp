@@ -92,7 +92,7 @@ bool isSeparator(const Text& text, int index) {
 // is replaced however long ins is; typing beyond the end fills the gap with blanks (at most
 // width of them).
 void insertText(Editor& editor, std::string_view ins) {
-  if (freeTextMemory(editor.app) < EditMemoryReserve) unwindToMemoryFullRecovery();
+  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
   Text& text = editor.text;
   if (text.size() >= TextLimit) {
     editor.setColumn(editor.length());

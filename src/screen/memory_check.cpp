@@ -27,14 +27,14 @@ void drawMemoryFullScreen(App& app) {
 
 void checkMemory(App& app, double& free) {
   if (free != ShowAlways) {
-    free = static_cast<double>(freeTextMemory(app));
+    free = static_cast<double>(freeTextMemory());
     if (free > CalculationMemoryReserve) return;
   }
   drawMemoryFullScreen(app);
   // F1 and F2 are served while the screen waits, whoever called it.
   const Events before = app.events;
   for (;;) {
-    free = static_cast<double>(freeTextMemory(app));
+    free = static_cast<double>(freeTextMemory());
     app.events.f1Enabled = true;
     app.events.f2Enabled = true;
     waitForKey(app);

@@ -173,8 +173,8 @@ void writeNumberField(App& app, double x) {
 }
 
 Text printedNumber(std::int64_t n) {
-  const Text digits =
-      std::to_string(n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
+  const Text digits = toText(
+      std::to_string(n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n)));
   return (n < 0 ? "-" : " ") + digits + " ";
 }
 

@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bignum/big_context.h"
+#include "bignum/gmp_memory.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "platform/text_screen.h"
@@ -47,6 +51,20 @@ struct Shortcuts {
   Text shortcutInsert;
 };
 
+// Lines that belong after the sheet's last line but are not in it: those an insertion at the
+// sheet's capacity pushed off its end, then the records of the working file that loading did not
+// reach (text memory ran short, or the sheet was full). A save writes them after the last line in
+// this order, so that no line of the file is ever lost.
+struct LinesBeyond {
+  std::deque<Text> pushedOff;  // the one nearest to the sheet first
+  // The file the loading stopped in, kept open: its unread records start at fileOffset. The open
+  // file still reads as it was when a save has since replaced it under its name.
+  std::optional<platform::ByteFile> file;
+  std::int64_t fileOffset = 0;
+
+  bool empty() const { return pushedOff.empty() && !file; }
+};
+
 // What the evaluator (and the register reset below it) needs from the screen around it. The
 // evaluator calls these; core wires them, with the big-number hooks, in one place.
 struct EvalHooks {
@@ -65,6 +83,7 @@ struct EvalHooks {
 struct App {
   explicit App(platform::Platform& platformIn) : platform(platformIn) {
     big.interrupted = &state.interrupted;
+    bignum::countGmpMemoryInTextPool();
   }
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -76,6 +95,7 @@ struct App {
   LineReferences references;
   Events events;
   Shortcuts shortcuts;
+  LinesBeyond beyond;
   bignum::BigContext big;
   EvalHooks evalHooks;
   std::mt19937_64 random{0};
@@ -95,7 +115,8 @@ struct App {
 };
 
 // Inserts an empty line at currentLine; the old current line and all below move down by one.
-// Below EditMemoryReserve free bytes it unwinds to the memory-full recovery instead.
+// Below EditMemoryReserve free bytes it unwinds to the memory-full recovery instead. On a full
+// sheet the last line moves beyond it (LinesBeyond) instead of being lost.
 void insertLine(App& app);
 // Removes the line at currentLine; the lines below move up by one.
 void deleteLine(App& app);

@@ -11,7 +11,7 @@ void Sheet::insert(int at, int last) {
     std::move_backward(texts_.begin() + at, texts_.begin() + last, texts_.begin() + last + 1);
     std::move_backward(values_.begin() + at, values_.begin() + last, values_.begin() + last + 1);
   }
-  line(at).clear();
+  releaseText(line(at));
   value(at) = 0;
 }
 
@@ -21,7 +21,7 @@ void Sheet::remove(int at, int last) {
     std::move(texts_.begin() + at + 1, texts_.begin() + last + 1, texts_.begin() + at);
     std::move(values_.begin() + at + 1, values_.begin() + last + 1, values_.begin() + at);
   }
-  line(last).clear();
+  releaseText(line(last));
   value(last) = 0;
 }
 
@@ -31,7 +31,7 @@ void Sheet::swap(int a, int b) {
 }
 
 void Sheet::clearTexts() {
-  for (Text& text : texts_) text.clear();
+  for (Text& text : texts_) releaseText(text);
 }
 
 }  // namespace formulon

@@ -51,7 +51,7 @@ class Sheet {
   void remove(int at, int last);
   // Exchanges the texts and values of two slots.
   void swap(int a, int b);
-  // Every line text becomes empty; the values stay with their slots.
+  // Every line text becomes empty and gives its storage back; the values stay with their slots.
   void clearTexts();
 
   const std::array<Text, Slots>& texts() const { return texts_; }

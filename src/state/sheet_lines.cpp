@@ -4,22 +4,20 @@
 
 namespace formulon {
 
-std::int64_t freeTextMemory(const App& app) {
-  std::int64_t used = 0;
-  for (const Text& line : app.sheet.texts()) used += static_cast<std::int64_t>(line.size());
-  used += static_cast<std::int64_t>(app.state.findText.size() + app.state.findPrevious.size());
-  return TextPoolCapacity - used;
-}
-
 void unwindToMemoryFullRecovery() {
   throw MemoryFullRestart{};
 }
 
 void insertLine(App& app) {
-  if (freeTextMemory(app) < EditMemoryReserve) unwindToMemoryFullRecovery();
+  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
   ProgramState& state = app.state;
-  if (state.lastLine < LastLineIndex) ++state.lastLine;
-  // At capacity the line at index 2000 is lost.
+  if (state.lastLine < LastLineIndex) {
+    ++state.lastLine;
+  } else if (Sheet::holds(state.lastLine) && state.currentLine <= state.lastLine) {
+    // The sheet is full: its last line is moved over; it is kept beyond the sheet.
+    Text& last = app.sheet.line(state.lastLine);
+    if (!last.empty()) app.beyond.pushedOff.push_front(std::move(last));
+  }
   if (Sheet::holds(state.currentLine)) {
     app.sheet.insert(state.currentLine, std::max(state.lastLine, state.currentLine));
   }

@@ -11,11 +11,9 @@
 namespace formulon::workfile {
 namespace {
 
-constexpr std::size_t FirstReadSize = 1100;
-constexpr std::size_t FollowReadSize = 2010;
-constexpr std::size_t RecordLimit = LineCapacity;  // 2000
-// The save collects records into pieces shorter than this before writing them.
-constexpr std::size_t PieceLimit = 254;
+// The loader reads, and the save writes, through one block of this size: few system calls, and
+// little memory however long the file.
+constexpr std::size_t BlockSize = 64 * 1024;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view SettingsMarker = "ZQA=";
 constexpr std::string_view DiskErrorText = "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED";
@@ -34,28 +32,64 @@ auto& settingsField(State& state, int index) {
   return state.palette[leading - LeadingSettings.size()];
 }
 
-void appendRead(platform::ByteFile* file, Text& bytes, std::size_t count) {
-  if (file == nullptr) return;  // reading from a file that is not open yields nothing
-  const std::size_t old = bytes.size();
-  bytes.resize(old + count);
-  const std::size_t got = file->read(bytes.data() + old, count);
-  bytes.resize(old + got);
-}
+// Hands out the records of the working file. A record ends at CR LF, at a bare LF or at a bare
+// CR (after a CR only an LF is dropped), or at the end of the file; it may be of any length, so
+// that every line the program writes is read back as one line.
+class RecordReader {
+ public:
+  explicit RecordReader(platform::ByteFile* file) : file_(file), block_(BlockSize) {}
 
-// The first record end: a CR or an LF. npos when there is none.
-std::size_t findRecordEnd(const Text& bytes) {
-  return std::min(bytes.find('\r'), bytes.find('\n'));  // two memchr scans beat find_first_of
-}
+  // Bytes remain to be handed out.
+  bool more() { return fill(); }
+  // The file offset where the next record starts.
+  std::int64_t offset() {
+    fill();
+    return blockStart_ + static_cast<std::int64_t>(position_);
+  }
+  // The next record into record, without its end.
+  void next(Text& record) {
+    record.clear();
+    while (fill()) {
+      const char* start = block_.data() + position_;
+      const char* stop = block_.data() + size_;
+      const char* end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
+      record.append(start, end);
+      position_ = static_cast<std::size_t>(end - block_.data());
+      if (end == stop) continue;
+      ++position_;
+      dropLineFeed_ = *end == '\r';
+      return;
+    }
+  }
 
-// How many bytes the end at position end takes: CR LF two, a bare CR or LF one.
-std::size_t recordEndLength(const Text& bytes, std::size_t end) {
-  if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') return 2;
-  return 1;
-}
+ private:
+  // Makes a byte available at position_, dropping the LF that follows a record's CR; false at
+  // the end of the file (a file that could not be opened has no bytes).
+  bool fill() {
+    for (;;) {
+      if (position_ < size_) {
+        if (!dropLineFeed_) return true;
+        dropLineFeed_ = false;
+        if (block_[position_] == '\n') ++position_;
+        continue;
+      }
+      if (file_ == nullptr || atEnd_) return false;
+      blockStart_ += static_cast<std::int64_t>(size_);
+      size_ = file_->read(block_.data(), block_.size());
+      position_ = 0;
+      atEnd_ = size_ < block_.size();
+      if (size_ == 0) return false;
+    }
+  }
 
-bool atEnd(platform::ByteFile* file) {
-  return file == nullptr || file->atEnd();
-}
+  platform::ByteFile* file_;
+  std::vector<char> block_;
+  std::size_t position_ = 0;
+  std::size_t size_ = 0;
+  std::int64_t blockStart_ = 0;
+  bool atEnd_ = false;
+  bool dropLineFeed_ = false;
+};
 
 // Evaluates the settings record, which stores its values into the registers A..W, and copies
 // them into ProgramState.
@@ -72,17 +106,18 @@ void applySettingsRecord(App& app, Text& record) {
   state.backColor = state.palette[13];
 }
 
-// Collects the bytes of the file into pieces shorter than PieceLimit and writes each piece once
-// the next record would not fit; a record too long for a piece is written by itself.
-class PieceWriter {
+// Writes the bytes of the file through one block.
+class BlockWriter {
  public:
-  explicit PieceWriter(platform::AtomicFileWriter& writer) : writer_(writer) {}
-  void add(std::string_view record) {
-    if (piece_.size() + record.size() >= PieceLimit) flush();
-    if (record.size() >= PieceLimit) {
-      ok_ = writer_.write(record) && ok_;
+  explicit BlockWriter(platform::AtomicFileWriter& writer) : writer_(writer) {
+    block_.reserve(BlockSize);
+  }
+  void add(std::string_view bytes) {
+    if (block_.size() + bytes.size() > BlockSize) flush();
+    if (bytes.size() >= BlockSize) {
+      ok_ = writer_.write(bytes) && ok_;
     } else {
-      piece_.append(record);
+      block_.append(bytes);
     }
   }
   bool finish() {
@@ -92,64 +127,86 @@ class PieceWriter {
 
  private:
   void flush() {
-    if (piece_.empty()) return;
-    ok_ = writer_.write(piece_) && ok_;
-    piece_.clear();
+    if (block_.empty()) return;
+    ok_ = writer_.write(block_) && ok_;
+    block_.clear();
   }
   platform::AtomicFileWriter& writer_;
-  std::string piece_;
+  std::string block_;
   bool ok_ = true;
 };
 
-// Hands the records of the file, each with its CR LF, to add: the settings, then every line.
+// Hands the bytes of the records the sheet holds to add, each record followed by its CR LF: the
+// settings, every line, then the lines pushed off the end of a full sheet.
 template <class Add>
 void forEachRecord(const App& app, Add add) {
-  Text record = settingsRecord(app.state);
-  record += LineEnd;
-  add(record);
+  add(settingsRecord(app.state));
+  add(LineEnd);
   const int last = std::min<int>(app.state.lastLine, Sheet::Slots - 1);
   for (int index = 0; index <= last; ++index) {
-    record = app.sheet.line(index);
-    record += LineEnd;
-    add(record);
+    add(app.sheet.line(index));
+    add(LineEnd);
+  }
+  for (const Text& line : app.beyond.pushedOff) {
+    add(line);
+    add(LineEnd);
+  }
+}
+
+// The records of the file the loading did not reach, copied as they stand; false when they could
+// not be read.
+bool copyUnreadRecords(const LinesBeyond& beyond, BlockWriter& out) {
+  if (!beyond.file) return true;
+  std::vector<char> block(BlockSize);
+  for (std::int64_t offset = beyond.fileOffset;;) {
+    const std::optional<std::size_t> got = beyond.file->readAt(offset, block.data(), block.size());
+    if (!got) return false;
+    if (*got == 0) return true;
+    out.add(std::string_view(block.data(), *got));
+    offset += static_cast<std::int64_t>(*got);
   }
 }
 
 }  // namespace
 
-void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& buffer) {
-  Text& bytes = buffer.bytes;
-  if (bytes.empty()) appendRead(file, bytes, FirstReadSize);
-  std::size_t end = findRecordEnd(bytes);
-  // A CR as the last byte read may have its LF still in the file.
-  if (end == Text::npos || (bytes[end] == '\r' && end + 1 == bytes.size())) {
-    appendRead(file, bytes, FollowReadSize);
-    end = findRecordEnd(bytes);
-  }
-  if (freeTextMemory(app) < LoadMemoryFloor && file != nullptr) file->seekEnd();
-  if (end == Text::npos || end > RecordLimit) {
-    const std::size_t length = std::min(bytes.size(), RecordLimit);
-    record.assign(bytes, 0, length);
-    bytes.erase(0, length);
-    return;
-  }
-  // Also a record of exactly 2000 characters: its end is dropped with it.
-  record.assign(bytes, 0, end);
-  bytes.erase(0, end + recordEndLength(bytes, end));
-}
-
-void loadWorkingFile(App& app, platform::ByteFile* file) {
+bool loadWorkingFile(App& app, std::optional<platform::ByteFile> file) {
   ProgramState& state = app.state;
   state.lastLine = -1;
-  ReadBuffer buffer;
+  // The file is kept while it is read, and after it when records remain that the sheet does not
+  // hold: a save then copies them from there.
+  LinesBeyond& beyond = app.beyond;
+  beyond = LinesBeyond{};
+  beyond.file = std::move(file);
+  RecordReader reader(beyond.file ? &*beyond.file : nullptr);
   Text first;
-  readRecord(app, file, first, buffer);
+  reader.next(first);
   if (first.starts_with(SettingsMarker.substr(0, 3))) applySettingsRecord(app, first);
-  // Lines 0..2001 at most; a record beyond them stays unread.
+  // Lines 0..2001 at most, while text memory lasts.
+  bool stopped = false;
   do {
+    beyond.fileOffset = reader.offset();
+    if (freeTextMemory() < LoadMemoryFloor) {
+      stopped = true;
+      break;
+    }
     ++state.lastLine;
-    readRecord(app, file, app.sheet.line(state.lastLine), buffer);
-  } while (state.lastLine <= LastLineIndex && (!atEnd(file) || !buffer.bytes.empty()));
+    try {
+      reader.next(app.sheet.line(state.lastLine));
+    } catch (const TextPoolExhausted&) {
+      Text().swap(app.sheet.line(state.lastLine));  // a record too long for what is left
+      --state.lastLine;
+      stopped = true;
+      break;
+    }
+  } while (state.lastLine <= LastLineIndex && reader.more());
+  if (state.lastLine < 0) state.lastLine = 0;
+  const bool readWhole = !(beyond.file && beyond.file->readFailed());
+  if (!stopped && reader.more()) {
+    beyond.fileOffset = reader.offset();
+  } else if (!stopped || !readWhole) {
+    beyond.file.reset();
+  }
+  return readWhole;
 }
 
 Text settingsRecord(const ProgramState& state) {
@@ -173,14 +230,14 @@ bool writeWorkingFile(const App& app, const std::string& path, platform::NewFile
   }
   std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path, mode);
   if (!writer) return false;
-  PieceWriter pieces(*writer);
-  forEachRecord(app, [&pieces](std::string_view record) { pieces.add(record); });
-  return pieces.finish() && writer->commit();
+  BlockWriter out(*writer);
+  forEachRecord(app, [&out](std::string_view bytes) { out.add(bytes); });
+  return copyUnreadRecords(app.beyond, out) && out.finish() && writer->commit();
 }
 
 std::string workingFileImage(const App& app) {
   std::string image;
-  forEachRecord(app, [&image](std::string_view record) { image.append(record); });
+  forEachRecord(app, [&image](std::string_view bytes) { image.append(bytes); });
   return image;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -8,22 +9,18 @@
 
 namespace formulon::workfile {
 
-// Holds bytes read from the working file but not yet handed out as records.
-struct ReadBuffer {
-  Text bytes;
-};
-
 // Reads the open working file into the sheet and ProgramState: the "ZQA=" settings record, then
-// one record per line, lines 0..2001 at most; sets lastLine. file may be absent (an open that
-// failed): the sheet then keeps what it holds and lastLine becomes 0.
-void loadWorkingFile(App& app, platform::ByteFile* file);
-// Hands out the next record of the file. A record ends at CR LF, at a bare LF or at a bare CR,
-// and holds at most 2000 characters (a longer one is handed out in pieces of 2000).
-void readRecord(App& app, platform::ByteFile* file, Text& record, ReadBuffer& buffer);
+// one record per line, lines 0..2001 at most; sets lastLine. A record ends at CR LF, at a bare LF
+// or at a bare CR, and may be of any length. Loading stops below LoadMemoryFloor free bytes;
+// records the sheet does not take stay in the file, which is kept open in App::beyond so that a
+// save writes them back after the last line. file may be absent (an open that failed): the sheet
+// then keeps what it holds and lastLine becomes 0. False when a read failed.
+bool loadWorkingFile(App& app, std::optional<platform::ByteFile> file);
 
 // The settings record without its line end: "ZQA=" and the values of A..W.
 Text settingsRecord(const ProgramState& state);
-// Writes the settings record and lines 0..lastLine to path, each with CR LF. The new file takes
+// Writes the settings record, lines 0..lastLine and the lines beyond the sheet to path, each with
+// CR LF. The new file takes
 // the place of the old one only once it is complete: false leaves the old file as it was. A
 // working file that could not be read (App::unreadWorkFile) is never written.
 bool writeWorkingFile(const App& app, const std::string& path,

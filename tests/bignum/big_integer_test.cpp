@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text_memory.h"
+
 namespace formulon::bignum {
 namespace {
 

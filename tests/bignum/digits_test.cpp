@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text_memory.h"
+
 namespace formulon::bignum {
 namespace {
 
@@ -52,7 +54,7 @@ TEST(CleanNumber, PollsF1OnEveryCall) {
 }
 
 TEST(DigitSum, CarriesAndKeepsTheLongerOperandsZeros) {
-  const std::vector<std::vector<std::string>> cases = {
+  const std::vector<std::vector<Text>> cases = {
       // a, b, a + b
       {"999", "1", "1000"}, {"1", "999", "1000"},   {"5", "", "5"},         {"", "5", "5"},
       {"", "", ""},         {"0012", "9", "0021"},  {"9", "0012", "0021"},  {"99", "99", "198"},
@@ -62,7 +64,7 @@ TEST(DigitSum, CarriesAndKeepsTheLongerOperandsZeros) {
 }
 
 TEST(DigitDifference, SignedWithoutLeadingZeros) {
-  const std::vector<std::vector<std::string>> cases = {
+  const std::vector<std::vector<Text>> cases = {
       // a, b, a - b
       {"100", "1", "99"}, {"1", "100", "-99"}, {"7", "7", "0"},      {"", "", "0"},
       {"5", "003", "2"},  {"003", "5", "-2"},  {"1000", "999", "1"}, {"", "12", "-12"},

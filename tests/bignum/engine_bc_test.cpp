@@ -17,7 +17,8 @@ using testing::runBc;
 
 // A value as sign, integer digits without leading zeros, and decimals without trailing zeros:
 // "-007.50", "-7.5" and "i*7.5" all read -7.5 (an imaginary root compares by its magnitude).
-std::string canonical(std::string text) {
+std::string canonical(std::string_view shown) {
+  std::string text(shown);
   bool negative = false;
   if (text.rfind("i*", 0) == 0) text.erase(0, 2);
   if (!text.empty() && text[0] == '-') {
@@ -52,7 +53,7 @@ class LongOperands {
   std::mt19937 random_;
 };
 
-std::size_t decimalsOf(const std::string& text) {
+std::size_t decimalsOf(std::string_view text) {
   std::size_t point = text.find('.');
   return point == std::string::npos ? 0 : text.size() - point - 1;
 }
@@ -75,7 +76,7 @@ class EngineAgainstBc : public ::testing::Test {
   LongOperands operands{11};
 
   void calc(const std::string& a, char op, const std::string& b, Text& result, Text& remainder) {
-    bigCalc(context, a, op, b, ".", result, remainder);
+    bigCalc(context, toText(a), op, toText(b), ".", result, remainder);
   }
 };
 

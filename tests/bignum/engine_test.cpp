@@ -17,11 +17,11 @@ namespace {
 
 struct CalcCase {
   const char* name;
-  std::string a;
+  Text a;
   char op;
-  std::string b;
-  std::string result;
-  std::string remainder;
+  Text b;
+  Text result;
+  Text remainder;
 };
 
 class Engine : public ::testing::Test {

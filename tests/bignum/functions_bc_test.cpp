@@ -41,9 +41,9 @@ struct Fixed {
 };
 
 // Whether shown lies within one unit of its last character of exact (which has more decimals).
-bool withinOneUnit(const std::string& shown, const std::string& exact) {
-  Fixed a(shown);
-  Fixed b(exact);
+bool withinOneUnit(std::string_view shown, std::string_view exact) {
+  Fixed a{std::string(shown)};
+  Fixed b{std::string(exact)};
   if (b.decimals < a.decimals) return false;
   mpz_t scale, difference;
   mpz_inits(scale, difference, nullptr);
@@ -61,14 +61,14 @@ struct Shown {
   std::string mantissa;
   std::string scaledBy;
 };
-Shown splitExponent(const Text& result) {
+Shown splitExponent(std::string_view result) {
   std::size_t e = result.find('E');
-  if (e == Text::npos) return {result, ""};
-  std::string mantissa = result.substr(0, e);
+  if (e == Text::npos) return {std::string(result), ""};
+  std::string mantissa(result.substr(0, e));
   if (mantissa.size() >= 2 && mantissa.compare(mantissa.size() - 2, 2, "..") == 0) {
     mantissa.resize(mantissa.size() - 2);
   }
-  std::string exponent = result.substr(e + 2);
+  std::string exponent(result.substr(e + 2));
   return {mantissa, (result[e + 1] == '+' ? "/10^" : "*10^") + exponent};
 }
 
@@ -143,8 +143,9 @@ class FunctionsBcTest : public FunctionsAgainstReference {
     int extra = 0;
     if (!shown.scaledBy.empty() && shown.scaledBy[0] == '*')
       extra = std::stoi(shown.scaledBy.substr(4));
-    std::string exact = runBc(bcProgram(
-        function, argument, static_cast<int>(argument.size()) + 30 + extra, shown.scaledBy));
+    std::string exact =
+        runBc(bcProgram(function, std::string(argument),
+                        static_cast<int>(argument.size()) + 30 + extra, shown.scaledBy));
     EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
         << "argument " << argument.substr(0, 30) << " (" << argument.size() << " characters)\n"
         << "  ours " << result.substr(0, 80) << "\n  bc   " << exact.substr(0, 80);
@@ -217,7 +218,7 @@ TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
   for (int n : {10, 100, 500, 998}) {
     std::string exact =
         runBc("scale=0; r=1; for (i=2; i<=" + std::to_string(n) + "; i++) r=r*i; r");
-    EXPECT_EQ(bigFactorial(context(), std::to_string(n)), exact) << n;
+    EXPECT_EQ(bigFactorial(context(), toText(std::to_string(n))), exact) << n;
   }
 }
 
@@ -282,8 +283,8 @@ TEST_F(FunctionsDecimalTest, TrigonometryAndArcsToEveryDigitAtEveryLength) {
     std::vector<Text> arguments;
     for (const Case& c : LongCases) {
       arguments.push_back(writtenTo(c.argument, length));
-      requests += std::string(referenceName(c.function)) + " " + arguments.back() + " " +
-                  std::to_string(length + 10) + "\n";
+      requests += std::string(referenceName(c.function)) + " " + std::string(arguments.back()) +
+                  " " + std::to_string(length + 10) + "\n";
     }
     std::string exact = runDecimalReference(requests);
     std::size_t from = 0;

@@ -38,7 +38,7 @@ class FunctionsReferenceTest : public BigFunctionTest {
         "-725.25", "1000030", ".000001", "-.00001", "12345.6", "0.1",   "60"};
     const char* head = Heads[below(static_cast<int>(std::size(Heads)))];
     if (below(3) == 0)
-      return lengthened(std::to_string(below(721) - 360) + "." + digits(3), length);
+      return lengthened(toText(std::to_string(below(721) - 360)) + "." + digits(3), length);
     return lengthened(head, length);
   }
 

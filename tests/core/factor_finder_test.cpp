@@ -68,17 +68,17 @@ class ReferenceFinder {
       }
     }
     calc(b, '/', "6", remainder);
-    const int mod6 = std::stoi(remainder.substr(2));
+    const int mod6 = std::stoi(std::string(remainder.substr(2)));
     const int add[6] = {1, 4, 3, 2, 1, 2};
     int d = mod6 == 5 || mod6 == 0 ? 1 : -1;
-    b = calc(b, '+', std::to_string(add[mod6]), remainder);
+    b = calc(b, '+', toText(std::to_string(add[mod6])), remainder);
     calc(b, '/', "5", remainder);
-    const int mod5 = std::stoi(remainder.substr(2));
+    const int mod5 = std::stoi(std::string(remainder.substr(2)));
     const int up[5] = {7, 9, 1, 3, 5};
     const int down[5] = {10, 2, 4, 6, 8};
     int w = d > 0 ? up[mod5] : down[mod5];
     bool floatCounting = b.size() < 16;
-    double value = floatCounting ? std::stod(b) : 0;
+    double value = floatCounting ? std::stod(std::string(b)) : 0;
     Text candidate = b;
     const std::optional<std::uint64_t> smallN = machineWord(n[0] == '-' ? n.substr(1) : n);
     // Counting in floating point, the candidate's text is made from its float on every turn; here
@@ -120,14 +120,14 @@ class ReferenceFinder {
   // candidate is counted in floating point, their remainder tells the same much sooner.
   static std::optional<std::uint64_t> machineWord(const Text& digits) {
     if (digits.empty() || digits.size() > 18) return std::nullopt;
-    return std::stoull(digits);
+    return std::stoull(std::string(digits));
   }
   static bool mayDivide(std::optional<std::uint64_t> n, bool floatCounting, double candidate) {
     return !n || !floatCounting || *n % static_cast<std::uint64_t>(candidate) == 0;
   }
   // numberText of a whole number below 10^16: a blank and its digits.
   static Text floatText(double value) {
-    return " " + std::to_string(static_cast<long long>(value));
+    return " " + toText(std::to_string(static_cast<long long>(value)));
   }
   static Text found(const Text& q, const Text& p, const Text& c) {
     return "f" + q + "*" + p + "*" + c;
@@ -211,7 +211,7 @@ TEST(FactorCommand, TheBigNumberCommandWritesTheAnswerBelow) {
 // Every answer line, and every sound, of the fast path equals the described algorithm's.
 TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
   std::vector<Text> lines;
-  for (int n = 2; n <= 150; ++n) lines.push_back("f" + std::to_string(n));
+  for (int n = 2; n <= 150; ++n) lines.push_back("f" + toText(std::to_string(n)));
   const std::vector<Text> chosen = {
       "f360",
       "f1001",
@@ -259,7 +259,8 @@ TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
   // divisors of every class modulo 30, so that every alignment and wheel position is taken.
   for (int p : {331, 337, 313, 347, 349, 353, 359, 367, 373, 379, 383, 389, 397, 401, 409, 419}) {
     for (int b = 6; b < 36; ++b) {
-      lines.push_back("f" + std::to_string(p * 1000003LL) + "*" + std::to_string(b));
+      lines.push_back("f" + toText(std::to_string(p * 1000003LL)) + "*" +
+                      toText(std::to_string(b)));
     }
   }
   for (const Text& line : lines) {
@@ -300,20 +301,20 @@ TEST(FactorCommand, RandomNumbersAgreeWithTheTrialDivision) {
       case 1:
         return "*1";
       case 2:
-        return "*" + std::to_string(n);
+        return "*" + toText(std::to_string(n));
       case 3:
-        return "*" + std::to_string(root + below(5000));  // around and above the root
+        return "*" + toText(std::to_string(root + below(5000)));  // around and above the root
       case 4:
-        return "*" + std::to_string(2 + below(100)) + "*7*1";
+        return "*" + toText(std::to_string(2 + below(100))) + "*7*1";
       case 5:
-        return "*" + std::to_string(6 * (1 + below(50000)));  // composite
+        return "*" + toText(std::to_string(6 * (1 + below(50000))));  // composite
       default:
-        return "*" + std::to_string(2 + below(root + 1));
+        return "*" + toText(std::to_string(2 + below(root + 1)));
     }
   };
   for (int i = 0; i < 3000; ++i) {
     const std::uint64_t n = randomN();
-    const Text line = (below(10) == 0 ? "f-" : "f") + std::to_string(n) + randomStart(n);
+    const Text line = (below(10) == 0 ? "f-" : "f") + toText(std::to_string(n)) + randomStart(n);
     SCOPED_TRACE(line);
     TestApp fast;
     TestApp reference;
@@ -373,8 +374,8 @@ struct EscapeCase {
 // it: its text field spans columns 3 to sheetWidth of row 3.
 constexpr int TextColumn = 3;
 Text shownAnswerLine(TestApp& t) {
-  Text shown =
-      testing::rowText(t.screen(), 0, 3, TextColumn, t.app.state.sheetWidth - TextColumn + 1);
+  Text shown = toText(
+      testing::rowText(t.screen(), 0, 3, TextColumn, t.app.state.sheetWidth - TextColumn + 1));
   shown.erase(shown.find_last_not_of(' ') + 1);
   return shown;
 }

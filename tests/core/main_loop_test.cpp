@@ -194,7 +194,7 @@ TEST_P(CommandTest, CarriesOutTheCommand) {
   check("cursorColumn", c.after.cursor, state.cursorColumn);
   if (c.after.lines) {
     std::vector<std::string> lines;
-    for (int i = 0; i <= state.lastLine; ++i) lines.push_back(test.app.sheet.line(i));
+    for (int i = 0; i <= state.lastLine; ++i) lines.emplace_back(test.app.sheet.line(i));
     EXPECT_EQ(lines, *c.after.lines);
   }
   EXPECT_EQ(test.sounds(), c.after.sounds);

@@ -55,9 +55,10 @@ TEST(ProgramState, InsertBelowTheLastReachableLineOnlyClearsTheSpareSlot) {
 }
 
 TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {
+  formulon::testing::ScopedTextMemory pool(1 << 20);
   TestApp test;
   fillSheet(test.app, 3);
-  test.app.sheet.line(Sheet::Slots - 1).assign(TextPoolCapacity - 3000, 'm');
+  formulon::testing::leaveFreeTextMemory(test.app.sheet.line(Sheet::Slots - 1), 3499);
   test.app.state.currentLine = 1;
   EXPECT_THROW(insertLine(test.app), MemoryFullRestart);
   EXPECT_EQ(test.app.state.lastLine, 3);

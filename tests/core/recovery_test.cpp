@@ -38,7 +38,7 @@ TEST(Recovery, SavesTheBackupClearsTheTextsAndOpensTheBackup) {
   std::optional<platform::ByteFile> backup = recoverFromMemoryFull(test.app);
   ASSERT_TRUE(backup);
   EXPECT_EQ(test.app.state.workFilePath, scratch.path("TALLY.FML"));
-  const std::string settings = workfile::settingsRecord(test.app.state);
+  const std::string settings(workfile::settingsRecord(test.app.state));
   EXPECT_EQ(scratch.read("TALLY.FM_"), settings + "\r\n1+2\r\n' note\r\nx>A\r\n");
   EXPECT_EQ(scratch.read("TALLY.FML"), "working file\r\n");
   for (const Text& line : test.app.sheet.texts()) EXPECT_TRUE(line.empty());

@@ -29,7 +29,7 @@ struct EvalFixture {
     return result;
   }
   double evaluate(const std::string& formula) {
-    Text text = formula;
+    Text text = toText(formula);
     return evaluate(text);
   }
   const Sounds& sounds() const { return test.sounds(); }

@@ -76,7 +76,8 @@ TEST(Factorial, GammaPathForFractionsOperandsAndLargeLiterals) {
 TEST(Factorial, NothingWhenTextMemoryIsShort) {
   EvalFixture f;
   // Leave 5000 bytes of the text pool free; the memory-full screen that then shows waits for Esc.
-  f.app().sheet.line(1) = Text(static_cast<std::size_t>(TextPoolCapacity - 5000), 'a');
+  formulon::testing::ScopedTextMemory pool(1 << 20);
+  formulon::testing::leaveFreeTextMemory(f.app().sheet.line(1), 5000);
   f.test.keys().append(platform::Key::plain(platform::keycode::Escape));
   double value = 2.5;
   double result = 0;

@@ -346,7 +346,7 @@ Outcome evaluateOver(const std::string& formula, int extMode) {
   app.state.extMode = static_cast<std::int16_t>(extMode);
   f.x = 3;
   f.y = -2;
-  Text text = formula;
+  Text text = toText(formula);
   double result = 0;
   const Completion completion = evaluateFormula(app, text, result, f.x, f.y);
   Digest d;

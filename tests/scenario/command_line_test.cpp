@@ -54,6 +54,11 @@ TEST(CommandLine, BadOptionsStopBeforeTheWorkingFileIsTouched) {
       "--keys bad.keys",
       "--keys good.keys --screen /nonexistent/dir/s.txt",
       "A.FML B.FML",
+      "--keys good.keys --text-memory",
+      "--keys good.keys --text-memory 16383",
+      "--keys good.keys --text-memory 12Q",
+      "--keys good.keys --text-memory -5M",
+      "--keys good.keys --text-memory 99999999999999999999",
   };
   for (const char* arguments : refusals) {
     const ProgramRun run = runProgram(scratch, arguments);
@@ -63,6 +68,29 @@ TEST(CommandLine, BadOptionsStopBeforeTheWorkingFileIsTouched) {
     EXPECT_EQ(scratch.read("TALLY.FML"), before) << arguments;
   }
   EXPECT_NE(runProgram(scratch, "--keys bad.keys").err.find("line 1"), std::string::npos);
+}
+
+// A working file larger than a small text memory: loading stops short, the rest stays in the file
+// and F10 writes every line back; standard error says so.
+TEST(CommandLine, SmallTextMemoryKeepsEveryLineOfALargeFile) {
+  ScratchDir scratch;
+  std::string before =
+      "ZQA=0 B=0 C=0 D=0 E=0 F=58 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 "
+      "Q=-1 R=59 S=-1 T=1 U=62 V=55 W=0\r\n";
+  for (int i = 0; i < 1500; ++i)
+    before += std::string(60, static_cast<char>('a' + i % 26)) + "\r\n";
+  scratch.write("TALLY.FML", before);
+  scratch.write("exit.keys", "<F10>");
+  for (const char* size : {"16384", "32K", "64K"}) {
+    const ProgramRun run =
+        runProgram(scratch, std::string("--text-memory ") + size + " --keys exit.keys");
+    EXPECT_EQ(run.status, 0) << size << ": " << run.err;
+    EXPECT_NE(run.err.find("did not hold every line"), std::string::npos) << size;
+    EXPECT_TRUE(scratch.read("TALLY.FML") == before) << size;
+  }
+  const ProgramRun large = runProgram(scratch, "--text-memory 64M --keys exit.keys");
+  EXPECT_EQ(large.err, "");
+  EXPECT_TRUE(scratch.read("TALLY.FML") == before);
 }
 
 TEST(CommandLine, HelpAndVersion) {

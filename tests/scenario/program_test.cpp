@@ -4,6 +4,7 @@
 
 #include "scenario_runner.h"
 #include "settings_text.h"
+#include "text_memory.h"
 #include "workfile/working_file.h"
 
 namespace formulon::testing {
@@ -29,12 +30,13 @@ TEST(Program, SheetAtItsCapacity) {
   EXPECT_EQ(result.state.topLine, 1985);
   ASSERT_FALSE(result.sounds.empty());
   for (const std::string& sound : result.sounds) EXPECT_EQ(sound, "tone 3000 0.2");
+  // The sheet takes 2002 lines; the 98 it cannot take are written back after them.
   ASSERT_TRUE(result.saved);
-  std::vector<std::string> kept = numberedLines(2002);
+  std::vector<std::string> kept = numberedLines(2100);
   ProgramState settings;
   settings.currentLine = 2000;
   settings.topLine = 1985;
-  kept.insert(kept.begin(), workfile::settingsRecord(settings));
+  kept.insert(kept.begin(), std::string(workfile::settingsRecord(settings)));
   EXPECT_TRUE(*result.saved == workFileOf(kept)) << result.saved->substr(0, 120);
 }
 
@@ -72,10 +74,12 @@ TEST(Program, FileWithBareLineFeedsLoadsLineByLine) {
 // that ran out is not carried out. The next F10 writes TALLY.FML.
 TEST(Program, MemoryFullRecoveryReloadsFromTheBackup) {
   ScenarioRun run;
-  run.keys = "'one<Enter>'two<A-i><Esc>'three<F10>";
+  run.workFile = workFileOf({defaultSettings(1, 4), "'one", "'two"});
+  run.keys = "<A-i><Esc>'three<F10>";
   run.prepare = [](App& app) {
-    // Out of reach of the user: 3507 bytes stay free, 3499 once the 8 characters are typed.
-    app.sheet.line(Sheet::Slots - 1).assign(TextPoolCapacity - 3507, 'm');
+    // Out of reach of the user, and emptied by the recovery with every line: below 3500 bytes
+    // free whatever start-up takes, so the insertion runs out.
+    formulon::testing::leaveFreeTextMemory(app.sheet.line(Sheet::Slots - 1), 3499);
     app.registers.regX = 5;
   };
   const ScenarioResult result = runScenario(run);

@@ -59,6 +59,7 @@ ScenarioResult runScenario(const ScenarioRun& run) {
   ScratchDir scratch;
   const std::string path = scratch.path("TALLY.FML");
   if (run.workFile) scratch.write("TALLY.FML", *run.workFile);
+  if (run.prepareFolder) run.prepareFolder(scratch.path(""));
   std::vector<platform::ScriptKey> keys;
   std::string error;
   EXPECT_TRUE(platform::parseKeyScript(run.keys, keys, error)) << error;

@@ -16,6 +16,8 @@ struct ScenarioRun {
   std::optional<std::string> workFile;  // the bytes of the working file before the run
   std::string keys;                     // key-script notation
   std::function<void(App&)> prepare;    // runs before start-up, for states no file can give
+  // Runs before start-up in the scratch directory (the folder of TALLY.FML).
+  std::function<void(const std::string& folder)> prepareFolder = nullptr;
 };
 
 struct ScenarioResult {

@@ -144,8 +144,7 @@ TEST(HelpPage, ShowsPage1UntilAKeyAndSetsInterrupted) {
   EXPECT_EQ(app.state.scrollOffset, 1);
   EXPECT_FALSE(app.events.f1Enabled);
   EXPECT_TRUE(app.events.f2Enabled);
-  const std::string expected =
-      " TALLY.FML Ver3.5 Free memory:" + printedNumber(freeTextMemory(app));
+  const std::string expected(" TALLY.FML Ver3.5 Free memory:" + printedNumber(freeTextMemory()));
   EXPECT_EQ(rowText(app.screen(), 1, 25), expected + std::string(80 - expected.size(), ' '));
   EXPECT_EQ(attributeAt(app.screen(), 1, 25, 1), colours(14, 5));
   EXPECT_EQ(attributeAt(app.screen(), 1, 25, 80), colours(14, 5));

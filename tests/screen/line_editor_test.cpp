@@ -433,7 +433,7 @@ TEST_F(EditorTest, MemoryFullBeforeAnInsertionEntersTheRecovery) {
   std::filesystem::create_directories(folder);
   state.workFilePath = (folder / "TALLY.FML").string();
   state.extMode = 1;
-  state.findText.assign(static_cast<std::size_t>(freeTextMemory(t.app) - 3000), 'f');
+  state.findText.assign(static_cast<std::size_t>(freeTextMemory() - 3000), 'f');
   text = "abc";
   testing::appendKeys(t, "'x<esc><esc><esc>");
   state.cursorColumn = 1;

@@ -13,14 +13,11 @@ using testing::attributeAt;
 using testing::colours;
 using testing::rowText;
 
-// Fills the text pool until exactly `free` bytes are left.
-void leaveFree(App& app, std::int64_t free) {
-  for (int attempt = 0; attempt < 3 && freeTextMemory(app) != free; ++attempt) {
-    const std::int64_t size = static_cast<std::int64_t>(app.state.findPrevious.size());
-    app.state.findPrevious.assign(static_cast<std::size_t>(size + freeTextMemory(app) - free), 'm');
-  }
-  ASSERT_EQ(freeTextMemory(app), free);
-}
+// A small text pool of which a filler text takes all but the bytes a test leaves free.
+struct SmallPool {
+  testing::ScopedTextMemory capacity{1 << 20};
+  Text filler;
+};
 
 void expectMemoryFullScreen(const platform::TextScreen& screen) {
   EXPECT_EQ(rowText(screen, 0, 20), " MEMORY FULL" + std::string(68, ' '));
@@ -32,8 +29,9 @@ void expectMemoryFullScreen(const platform::TextScreen& screen) {
 }
 
 TEST(CheckMemory, EnoughRoomReturnsAtOnce) {
+  SmallPool pool;
   testing::TestApp t;
-  leaveFree(t.app, 6001);
+  testing::leaveFreeTextMemory(pool.filler, 6001);
   double free = 0;
   checkMemory(t.app, free);
   EXPECT_EQ(free, 6001);
@@ -41,8 +39,9 @@ TEST(CheckMemory, EnoughRoomReturnsAtOnce) {
 }
 
 TEST(CheckMemory, At6000BytesTheScreenWaitsForEscape) {
+  SmallPool pool;
   testing::TestApp t;
-  leaveFree(t.app, 6000);
+  testing::leaveFreeTextMemory(pool.filler, 6000);
   testing::appendKeys(t, "a<F10><enter><esc>b");
   double free = 0;
   checkMemory(t.app, free);
@@ -61,7 +60,7 @@ TEST(CheckMemory, ShowsTheScreenOnRequestAndServesTheEvents) {
   testing::appendKeys(t, "<F1>x<esc>");
   double free = 123;
   checkMemory(t.app, free);
-  EXPECT_EQ(free, static_cast<double>(freeTextMemory(t.app)));
+  EXPECT_EQ(free, static_cast<double>(freeTextMemory()));
   EXPECT_EQ(t.app.state.interrupted, 1);  // F1 was served
   expectMemoryFullScreen(t.screen());
   EXPECT_FALSE(t.app.events.f1Enabled);  // as the caller had them

@@ -229,10 +229,9 @@ TEST(PickShortcut, ABoxOffTheScreenIsNotDrawnAtThePrintPosition) {
     Text result;
     EXPECT_THROW(pickShortcut(t.app, result), platform::InputEnded);
     for (int row = 5; row <= 25; ++row) {
-      EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, row), Text(80, 'x')) << row;
+      EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, row), std::string(80, 'x')) << row;
     }
-    const Text left = formulon::testing::rowText(t.screen(), 0, 2, 1, 73);
-    EXPECT_EQ(left, Text(73, 'x'));
+    EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, 2, 1, 73), std::string(73, 'x'));
   }
 }
 

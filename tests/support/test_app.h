@@ -5,6 +5,7 @@
 #include "core/hooks.h"
 #include "platform/headless.h"
 #include "state/app.h"
+#include "text_memory.h"
 
 namespace formulon::testing {
 

@@ -21,7 +21,7 @@ ProgramState loadSettings(const std::string& firstRecord) {
   TestApp test;
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
-  loadWorkingFile(test.app, file ? &*file : nullptr);
+  loadWorkingFile(test.app, std::move(file));
   EXPECT_EQ(test.app.sheet.line(0), "line") << firstRecord;
   return test.app.state;
 }

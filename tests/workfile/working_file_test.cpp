@@ -29,12 +29,12 @@ void loadBytes(TestApp& test, const ScratchDir& scratch, const std::string& byte
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
   ASSERT_TRUE(file);
-  loadWorkingFile(test.app, &*file);
+  loadWorkingFile(test.app, std::move(file));
 }
 
 std::vector<std::string> sheetLines(const App& app) {
   std::vector<std::string> lines;
-  for (int i = 0; i <= app.state.lastLine; ++i) lines.push_back(app.sheet.line(i));
+  for (int i = 0; i <= app.state.lastLine; ++i) lines.emplace_back(app.sheet.line(i));
   return lines;
 }
 
@@ -53,15 +53,19 @@ std::vector<RecordCase> recordCases() {
       {"EmptyFileGivesOneEmptyLine", "", {""}},
       {"CrLfRecords", "h\r\na\r\n\r\nb\r\n", {"a", "", "b"}},
       {"LastRecordWithoutLineEnd", "h\r\na\r\nb", {"a", "b"}},
-      {"LongRecordIsCutIntoLinesOf2000",
-       "h\r\n" + repeat('x', 4500) + "\r\nz\r\n",
-       {repeat('x', 2000), repeat('x', 2000), repeat('x', 500), "z"}},
+      // The program writes lines of any length (chained big-number answers) and reads them back.
+      {"LongRecordIsOneLine", "h\r\n" + repeat('x', 4500) + "\r\nz\r\n", {repeat('x', 4500), "z"}},
       {"RecordOfExactly2000EndsCleanly",
        "h\r\n" + repeat('x', 2000) + "\r\nz\r\n",
        {repeat('x', 2000), "z"}},
-      {"RecordOf2001KeepsItsLastCharacter",
+      {"RecordOf2001IsOneLine",
        "h\r\n" + repeat('x', 2001) + "\r\nz\r\n",
-       {repeat('x', 2000), "x", "z"}},
+       {repeat('x', 2001), "z"}},
+      // The loader reads blocks of 65536 bytes: here the CR is the last byte of the first one.
+      {"CrLfAcrossABlock", "h\r\n" + repeat('y', 65532) + "\r\nz\r\n", {repeat('y', 65532), "z"}},
+      {"BareCrAtTheEndOfABlock",
+       "h\r\n" + repeat('y', 65532) + "\rz\r\n",
+       {repeat('y', 65532), "z"}},
       {"BareLfEndsARecord", "h\na\n\nb\n", {"a", "", "b"}},
       {"BareCrEndsARecordWithoutEatingTheNextByte", "h\rab\rcd\r", {"ab", "cd"}},
       {"CrCrLfIsABareCrThenCrLf", "h\r\r\na\r\r\n", {"", "a", ""}},
@@ -110,7 +114,7 @@ TEST(WorkingFile, LoadsAtMostLines0To2001) {
 TEST(WorkingFile, FileThatCouldNotBeOpenedLeavesTheSheet) {
   TestApp test;
   test.app.sheet.line(1) = "' Could'nt open a working file.";
-  loadWorkingFile(test.app, nullptr);
+  loadWorkingFile(test.app, std::nullopt);
   EXPECT_EQ(test.app.state.lastLine, 0);
   EXPECT_EQ(test.app.sheet.line(1), "' Could'nt open a working file.");
 }
@@ -187,7 +191,7 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
   ASSERT_TRUE(file);
-  loadWorkingFile(loading.app, &*file);
+  loadWorkingFile(loading.app, std::move(file));
   ASSERT_EQ(loading.app.state.lastLine, 2000);
   EXPECT_EQ(sheetLines(loading.app), sheetLines(saving.app));
 }
