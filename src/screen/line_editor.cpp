@@ -325,21 +325,15 @@ void endWithScanCode(Editor& editor, std::uint8_t scanCode) {
   editor.end(scanCode);
 }
 
-// A split would push the last line of a full sheet out of it.
-bool sheetFull(const App& app) {
-  return app.state.lastLine >= LastLineIndex && !app.sheet.line(LastLineIndex).empty();
-}
-
 // Pasted text goes in as it stands, without the name extension. A pasted line break splits the
-// line as Alt+Z does; the Find prompt has a single line, and a full sheet no room for one more,
-// so there it is dropped (with a beep when the sheet is full).
+// line as Alt+Z does (on a full sheet the last line moves beyond it, where a save keeps it); the
+// Find prompt has a single line, so there it is dropped.
 void insertPasted(Editor& editor, platform::Key pressed) {
   if (!pressed.isExtended()) {
     const char character = static_cast<char>(pressed.byte);
     return insertText(editor, std::string_view(&character, 1));
   }
   if (editor.onPromptRow()) return;
-  if (sheetFull(editor.app)) return editor.app.sound().beep();
   endWithScanCode(editor, pressed.scan);
 }
 

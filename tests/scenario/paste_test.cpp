@@ -34,16 +34,16 @@ TEST(Paste, ABlockOfManyLinesBecomesAsManySheetLines) {
   EXPECT_TRUE(*result.saved == workFileOf(expected)) << result.saved->substr(0, 200);
 }
 
-// On a full sheet a split would push the last line out: the paste's line breaks are refused
-// with a beep and its text stays on the current line.
-TEST(Paste, LineBreaksOnAFullSheetAreRefused) {
+// On a full sheet each split pushes the last line beyond it, and the save writes those lines
+// back after the sheet: nothing is lost.
+TEST(Paste, LineBreaksOnAFullSheetKeepEveryLine) {
   std::vector<std::string> records = numberedLines(0, 2000);
   records.insert(records.begin(), defaultSettings(0, 0));
   const ScenarioResult result =
       runScenario({workFileOf(records), pasteOf({"x", "y"}, "\n") + "<F10>", {}});
-  records[0] = defaultSettings(0, 2);
-  records[1] = "xy0";
-  EXPECT_EQ(result.sounds, (std::vector<std::string>{"beep", "beep"}));
+  records[0] = defaultSettings(2, 0);
+  records.insert(records.begin() + 1, {"x", "y"});
+  EXPECT_TRUE(result.sounds.empty());
   ASSERT_TRUE(result.saved);
   EXPECT_TRUE(*result.saved == workFileOf(records)) << result.saved->substr(0, 200);
 }
