@@ -1,7 +1,10 @@
 // A full sheet (2001 lines of 2000 characters) loaded from and saved to the working file, the
 // resident memory of the program holding it, and one main-loop pass of moving down a line.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -69,10 +72,55 @@ void BM_LoadFullSheet(benchmark::State& state) {
   auto app = std::make_unique<App>(headless.platform);
   for (auto _ : state) {
     std::optional<platform::ByteFile> file = platform::ByteFile::openForUpdate(scratchFile());
-    workfile::loadWorkingFile(*app, file ? &*file : nullptr);
+    workfile::loadWorkingFile(*app, std::move(file));
     if (app->state.lastLine != LastLineIndex) state.SkipWithError("short load");
   }
   state.counters["resident_MB"] = residentBytes() / (1024 * 1024);
+}
+
+// The full sheet loaded and saved again, as a start and an F10 do with it.
+void BM_LoadAndSaveFullSheet(benchmark::State& state) {
+  {
+    platform::HeadlessPlatform headless;
+    auto app = std::make_unique<App>(headless.platform);
+    fillSheet(*app);
+    app->state.workFilePath = scratchFile();
+    workfile::saveWorkingFile(*app);
+  }
+  platform::HeadlessPlatform headless;
+  auto app = std::make_unique<App>(headless.platform);
+  app->state.workFilePath = scratchFile();
+  for (auto _ : state) {
+    workfile::loadWorkingFile(*app, platform::ByteFile::openForUpdate(scratchFile()));
+    if (!workfile::saveWorkingFile(*app)) state.SkipWithError("save failed");
+  }
+}
+
+// The same bytes read and written by plain system calls: read the file whole, write a new one
+// beside it, sync it and rename it over the old one. The peer of the load and save above.
+void BM_LoadAndSaveReferenceC(benchmark::State& state) {
+  const std::string path = scratchFile();
+  const std::string temporary = path + ".tmp";
+  std::string bytes;
+  for (auto _ : state) {
+    const int in = ::open(path.c_str(), O_RDONLY);
+    struct stat info {};
+    ::fstat(in, &info);
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    for (std::size_t got = 0; got < bytes.size();) {
+      const ssize_t n = ::read(in, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(in);
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (::write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      state.SkipWithError("write failed");
+    }
+    ::fsync(out);
+    ::close(out);
+    ::rename(temporary.c_str(), path.c_str());
+  }
 }
 
 // Down inside the view: the command, the bounds steps, the status line and the sheet display (which
@@ -100,6 +148,8 @@ BENCHMARK(BM_LoadFullSheet)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndSaveFullSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndSaveReferenceC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainLoopPassDown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -13,7 +14,7 @@ namespace {
 
 // The loader reads, and the save writes, through one block of this size: few system calls, and
 // little memory however long the file.
-constexpr std::size_t BlockSize = 64 * 1024;
+constexpr std::size_t BlockSize = 1024 * 1024;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view SettingsMarker = "ZQA=";
 constexpr std::string_view DiskErrorText = "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED";
@@ -30,6 +31,17 @@ auto& settingsField(State& state, int index) {
   const auto leading = static_cast<std::size_t>(index);
   if (leading < LeadingSettings.size()) return state.*LeadingSettings[leading];
   return state.palette[leading - LeadingSettings.size()];
+}
+
+// The first CR or LF from start on, or stop: the LF found first bounds the search for a CR, so
+// each byte is looked at about once.
+const char* recordEnd(const char* start, const char* stop) {
+  const auto length = static_cast<std::size_t>(stop - start);
+  const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', length));
+  const char* bound = lineFeed != nullptr ? lineFeed : stop;
+  const char* carriageReturn =
+      static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(bound - start)));
+  return carriageReturn != nullptr ? carriageReturn : bound;
 }
 
 // Hands out the records of the working file. A record ends at CR LF, at a bare LF or at a bare
@@ -52,7 +64,7 @@ class RecordReader {
     while (fill()) {
       const char* start = block_.data() + position_;
       const char* stop = block_.data() + size_;
-      const char* end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
+      const char* end = recordEnd(start, stop);
       record.append(start, end);
       position_ = static_cast<std::size_t>(end - block_.data());
       if (end == stop) continue;
