@@ -26,14 +26,15 @@ struct CalcCase {
 
 class Engine : public ::testing::Test {
  protected:
-  // The cube root's start value comes from the formula evaluator, as it does in the program.
-  formulon::testing::TestApp test;
+  // A pure context: the cube root's start value comes from the stand-in for the formula
+  // evaluator, which the test below checks against the evaluator itself.
+  BigContext context = formulon::testing::referenceContext();
 
   void expectCases(const std::vector<CalcCase>& cases) {
     for (const CalcCase& c : cases) {
       Text result = "stale";
       Text remainder = "stale";
-      bigCalc(test.app.big, c.a, c.op, c.b, ".", result, remainder);
+      bigCalc(context, c.a, c.op, c.b, ".", result, remainder);
       EXPECT_EQ(result, c.result) << c.name;
       EXPECT_EQ(remainder, c.remainder) << c.name;
     }
@@ -185,7 +186,7 @@ TEST_F(Engine, ProductsOfNinesAroundThePackingLimit) {
     const Text nines(n, '9');
     Text result;
     Text remainder;
-    bigCalc(test.app.big, nines, '*', nines, ".", result, remainder);
+    bigCalc(context, nines, '*', nines, ".", result, remainder);
     EXPECT_TRUE(result == Text(n - 1, '9') + "8" + Text(n - 1, '0') + "1") << n;
   }
 }
@@ -197,7 +198,7 @@ TEST_F(Engine, LongCubeRootIsTheTruncatedRoot) {
        {"2" + Text(29999, '0'), "7" + Text(3000, '3') + "." + Text(3001, '1')}) {
     Text result;
     Text remainder;
-    bigCalc(test.app.big, "", 'k', radicand, ".", result, remainder);
+    bigCalc(context, "", 'k', radicand, ".", result, remainder);
     std::size_t point = radicand.find('.');
     std::size_t decimals = point == Text::npos ? 0 : radicand.size() - point - 1;
     Text digits = radicand;
@@ -220,11 +221,11 @@ TEST_F(Engine, LongCubeRootIsTheTruncatedRoot) {
 // texts: the engine still returns, with a text of its own shape.
 TEST_F(Engine, CubeRootSurvivesABadStartValue) {
   for (double start : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
-    test.app.big.hooks.floatOfText = [start](const Text&) { return start; };
+    context.hooks.floatOfText = [start](const Text&) { return start; };
     for (const char* radicand : {"2.0000000000", "-123456789012345678901234567890"}) {
       Text result;
       Text remainder;
-      bigCalc(test.app.big, "", 'k', radicand, ".", result, remainder);
+      bigCalc(context, "", 'k', radicand, ".", result, remainder);
       EXPECT_EQ(result.find_first_not_of("-0123456789."), Text::npos) << start << " " << result;
       EXPECT_EQ(remainder, "");
     }
@@ -232,7 +233,8 @@ TEST_F(Engine, CubeRootSurvivesABadStartValue) {
 }
 
 // The stand-in for the evaluator that the tests without an App use reads "k" formulas alike.
-TEST_F(Engine, StandInStartValueMatchesTheEvaluator) {
+TEST(EngineStartValue, StandInMatchesTheEvaluator) {
+  formulon::testing::TestApp test;
   for (const char* x :
        {"0.5000000000000000", "27.000000000000000", "2.0000000000000000000000000",
         "0.0001230000000000000000", "999.99999999999999999999", "0.000000000000000"}) {
@@ -250,7 +252,7 @@ TEST_F(Engine, UnknownOperatorGivesError) {
 TEST_F(Engine, ResultMayOverwriteAnOperand) {
   Text value = "12";
   Text remainder;
-  bigCalc(test.app.big, value, '*', value, ".", value, remainder);
+  bigCalc(context, value, '*', value, ".", value, remainder);
   EXPECT_EQ(value, "144");
 }
 
