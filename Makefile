@@ -54,17 +54,22 @@ format:
 format-check:
 	$(FORMATTED) | xargs clang-format --dry-run --Werror
 
-# The program and its manual page under $(DESTDIR)$(PREFIX).
+# The program, its factorising helper (in libexec/formulon/) and its manual page under
+# $(DESTDIR)$(PREFIX).
+INSTALLED = formulon formulon-factor
+
 install: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
+	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/libexec/formulon/formulon-factor" \
+	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
+	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" 2>/dev/null
 
 # A Debian package of the Release build, in build/release.
 package: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
 	cd $(RELEASE) && cpack -G DEB
 
 clean:

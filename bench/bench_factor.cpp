@@ -104,14 +104,14 @@ constexpr double Divisions = 266666668.0;
 
 // The trial division the finder keeps as its frontier, block by block up to the factor.
 void trialDivision(benchmark::State& state) {
-  using formulon::bignum::FlintInteger;
-  const formulon::bignum::Wheel wheel{FlintInteger(5), FlintInteger(1000000008)};
-  const formulon::bignum::Dividend n{FlintInteger(Product)};
+  using formulon::bignum::BigInteger;
+  const formulon::bignum::Wheel wheel{BigInteger(5), BigInteger(1000000008)};
+  const formulon::bignum::Dividend n{BigInteger(Product)};
   for (auto _ : state) {
     std::uint64_t block = 1;
-    std::optional<FlintInteger> divisor;
+    std::optional<BigInteger> divisor;
     while (!(divisor = formulon::bignum::divideBlock(n, wheel, block))) ++block;
-    if (*divisor != FlintInteger(SmallFactor)) std::abort();
+    if (*divisor != BigInteger(SmallFactor)) std::abort();
   }
   state.counters["candidates_per_second"] =
       benchmark::Counter(Divisions, benchmark::Counter::kIsIterationInvariantRate);

@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,9 +22,18 @@ class BigInteger {
  public:
   BigInteger() { mpz_init(value_); }
   explicit BigInteger(std::string_view digits) : BigInteger() { assign(digits); }
+  explicit BigInteger(std::uint64_t value) { mpz_init_set_ui(value_, value); }
   ~BigInteger() { mpz_clear(value_); }
-  BigInteger(const BigInteger&) = delete;
-  BigInteger& operator=(const BigInteger&) = delete;
+  BigInteger(const BigInteger& other) { mpz_init_set(value_, other.value_); }
+  BigInteger(BigInteger&& other) noexcept : BigInteger() { mpz_swap(value_, other.value_); }
+  BigInteger& operator=(const BigInteger& other) {
+    mpz_set(value_, other.value_);
+    return *this;
+  }
+  BigInteger& operator=(BigInteger&& other) noexcept {
+    mpz_swap(value_, other.value_);
+    return *this;
+  }
 
   mpz_ptr get() { return value_; }
   mpz_srcptr get() const { return value_; }
@@ -39,6 +49,13 @@ class BigInteger {
   // The low 64 or 128 bits of |value|.
   std::uint64_t low64() const { return mpz_getlimbn(value_, 0); }
   unsigned __int128 low128() const;
+
+  friend bool operator==(const BigInteger& a, const BigInteger& b) {
+    return mpz_cmp(a.value_, b.value_) == 0;
+  }
+  friend std::strong_ordering operator<=>(const BigInteger& a, const BigInteger& b) {
+    return mpz_cmp(a.value_, b.value_) <=> 0;
+  }
 
  private:
   mpz_t value_;

@@ -1,6 +1,5 @@
 #include "bignum/factor_job.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -11,73 +10,79 @@
 #include <charconv>
 #include <csignal>
 #include <filesystem>
-#include <string_view>
+
+#include "bignum/word_factorization.h"
+#include "platform/files.h"
 
 namespace formulon::bignum {
 
 namespace {
 
-// The signals that end the child, each after removing its folder: the kernel sends SIGTERM when
-// the program has ended (PR_SET_PDEATHSIG), a closed terminal sends SIGHUP to its foreground
-// group, and a shell's Ctrl+C sends SIGINT to it.
+// The signals that end the helper, each after it has removed its folder: the kernel sends
+// SIGTERM when the program has ended (PR_SET_PDEATHSIG), a closed terminal sends SIGHUP to its
+// foreground group, and a shell's Ctrl+C sends SIGINT to it. They stay blocked from the fork
+// until the helper has its handlers, so that one arriving in between waits for them.
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// Set in the child only, for its signal handler.
-int childFolder = -1;
-const char* childFolderPath = nullptr;
-
-// Async-signal-safe: raw directory reads, unlinkat, rmdir and _exit only.
-void removeFolderAndEnd(int signal) {
-  alignas(dirent64) char buffer[2048];
-  ssize_t length = 0;
-  while ((length = getdents64(childFolder, buffer, sizeof buffer)) > 0) {
-    for (ssize_t offset = 0; offset < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-      offset += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name != "." && name != "..") ::unlinkat(childFolder, entry->d_name, 0);
-    }
-  }
-  ::rmdir(childFolderPath);
-  ::_exit(128 + signal);
-}
-
-// The child starts with the program's handlers and mask; it wants none of them.
+// The child starts with the program's handlers, and every signal blocked so that none of them
+// runs there; the helper gets the default handlers, with only the end signals blocked.
 void takeOverSignals() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &action, nullptr);
-  action.sa_handler = removeFolderAndEnd;
-  sigfillset(&action.sa_mask);
-  for (int signal : EndSignals) ::sigaction(signal, &action, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (int signal : EndSignals) sigaddset(&ends, signal);
+  ::sigprocmask(SIG_SETMASK, &ends, nullptr);
 }
 
-// FLINT and the sanitizers report on the standard streams, which belong to the program's
-// terminal.
-void silenceStandardStreams() {
+// Every signal blocked while it lives: the program's own handlers wait until the fork is over.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// The helper writes its factors into the pipe; its other standard streams, which belong to the
+// program's terminal, go to /dev/null.
+void redirectStandardStreams(int output) {
+  ::dup2(output, STDOUT_FILENO);
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0) return;
-  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+  for (int stream : {STDIN_FILENO, STDERR_FILENO}) ::dup2(null, stream);
   if (null > STDERR_FILENO) ::close(null);
 }
 
-// One line "prime exponent" per prime.
-Text factorsText(const Factorization& factors) {
-  Text text;
-  for (const PrimePower& factor : factors) {
-    text += factor.prime.text() + " " + toText(std::to_string(factor.exponent)) + "\n";
+// Between the fork and the exec: async-signal-safe calls only. argv is helper, folder, N.
+[[noreturn]] void execHelper(char* const argv[], int output, pid_t parent) {
+  takeOverSignals();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The program ended before the kernel could be asked to tell: nobody else removes the folder.
+  if (::getppid() != parent) {
+    ::rmdir(argv[1]);
+    ::_exit(1);
   }
-  return text;
+  redirectStandardStreams(output);
+  ::execv(argv[0], argv);
+  ::rmdir(argv[1]);
+  ::_exit(127);
 }
 
 bool isDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The helper's output: one line "prime exponent" per prime.
 bool parseFactors(std::string_view text, Factorization& factors) {
   factors.clear();
   while (!text.empty()) {
@@ -87,7 +92,7 @@ bool parseFactors(std::string_view text, Factorization& factors) {
     const std::string_view prime = text.substr(0, blank);
     const std::string_view exponent = text.substr(blank + 1, end - blank - 1);
     if (!isDigits(prime) || !isDigits(exponent)) return false;
-    PrimePower power{FlintInteger(prime), 0};
+    PrimePower power{BigInteger(prime), 0};
     const auto parsed =
         std::from_chars(exponent.data(), exponent.data() + exponent.size(), power.exponent);
     if (parsed.ec != std::errc() || power.exponent == 0) return false;
@@ -97,39 +102,29 @@ bool parseFactors(std::string_view text, Factorization& factors) {
   return true;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-[[noreturn]] void runChild(const FlintInteger& n, int output, pid_t parent, const char* folder) {
-  childFolderPath = folder;
-  childFolder = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  takeOverSignals();
-  if (childFolder < 0 || ::chdir(folder) != 0) ::_exit(1);
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (::getppid() != parent) removeFolderAndEnd(SIGTERM);
-  silenceStandardStreams();
-  const bool written = writeAll(output, factorsText(factorize(n)));
-  // Closed before the exit, so that the program sees the end of the output with the output.
-  ::close(output);
-  ::_exit(written ? 0 : 1);
-}
-
 }  // namespace
 
-FactorJob::FactorJob(const FlintInteger& n) : n_(n) {
-  if (quickToFactor(n)) {
-    result_ = factorize(n);
+std::string factorHelperFor(const std::string& programDirectory) {
+  if (programDirectory.empty()) return {};
+  const std::string folders[] = {"", std::string(InstalledHelperFolder) + "/"};
+  for (const std::string& folder : folders) {
+    const std::string path = programDirectory + folder + std::string(FactorHelperName);
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+std::string factorHelper() {
+  return factorHelperFor(platform::programDirectory());
+}
+
+FactorJob::FactorJob(const BigInteger& n, const std::string& helper) : n_(n) {
+  if (n.fitsBits(64)) {
+    result_ = factorWord(n.low64());
     state_ = State::Done;
     return;
   }
-  start(n);
+  if (!helper.empty()) start(helper);
 }
 
 FactorJob::~FactorJob() {
@@ -142,23 +137,29 @@ FactorJob::~FactorJob() {
   removeFolder();
 }
 
-void FactorJob::start(const FlintInteger& n) {
+void FactorJob::start(const std::string& helper) {
   std::error_code error;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
   if (error) return;
   std::string pattern = (temporary / "formulon-factor-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return;
   folder_ = pattern;
+  // Made before the fork, so that the child allocates nothing.
+  std::string path = helper;
+  std::string folder = folder_;
+  std::string digits{std::string_view(n_.text(ZeroText::Digit))};
+  char* const argv[] = {path.data(), folder.data(), digits.data(), nullptr};
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
     removeFolder();
     return;
   }
   const pid_t parent = ::getpid();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ends[0]);
-    runChild(n, ends[1], parent, folder_.c_str());
+  pid_t child = -1;
+  {
+    const SignalsHeld held;
+    child = ::fork();
+    if (child == 0) execHelper(argv, ends[1], parent);
   }
   ::close(ends[1]);
   if (child < 0) {
@@ -207,8 +208,9 @@ void FactorJob::finish() {
   child_ = -1;
   removeFolder();
   const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  state_ = exited && parseFactors(received_, result_) && product(result_) == n_ ? State::Done
-                                                                                : State::Failed;
+  const bool checked = exited && parseFactors(received_, result_) && product(result_) == n_ &&
+                       ascendingPrimes(result_);
+  state_ = checked ? State::Done : State::Failed;
 }
 
 void FactorJob::removeFolder() {

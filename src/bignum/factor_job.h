@@ -4,20 +4,34 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
+#include "bignum/big_integer.h"
 #include "bignum/factorization.h"
-#include "bignum/flint_integer.h"
 
 namespace formulon::bignum {
 
-// The factorisation of a number, found where it can be abandoned. A quick one (quickToFactor) is
-// done at once; any other runs in a child process with a folder of its own for the quadratic
-// sieve's file. Dropping the job kills and reaps that process and removes the folder; if the
-// program ends first, the process is told by the kernel, removes its folder and ends too.
-// The program has one thread, so the child may allocate and call FLINT after the fork.
+// The factorising helper program's file name, and its folder relative to the folder of an
+// installed program (PREFIX/bin to PREFIX/libexec/formulon); both come from the build.
+inline constexpr std::string_view FactorHelperName = FORMULON_FACTOR_HELPER;
+inline constexpr std::string_view InstalledHelperFolder = FORMULON_INSTALLED_HELPER_FOLDER;
+
+// The helper beside a program in programDirectory (which ends in "/"), or where an installed
+// program keeps it; "" when it is in neither place.
+std::string factorHelperFor(const std::string& programDirectory);
+// The same for the running program.
+std::string factorHelper();
+
+// The factorisation of a number, found where it can be abandoned. One of 64 bits is factorised
+// at once (factorWord); a larger one by the helper, run in a child process with a folder of its
+// own for the quadratic sieve's file. Dropping the job kills and reaps that process and removes
+// the folder; if the program ends first, the kernel sends the helper SIGTERM and it removes its
+// folder and ends too. The job fails when there is no helper, when it fails, or when its factors
+// do not multiply back to the number or are not ascending primes.
 class FactorJob {
  public:
-  explicit FactorJob(const FlintInteger& n);
+  // helper: the helper's path, or "" for none.
+  FactorJob(const BigInteger& n, const std::string& helper);
   ~FactorJob();
   FactorJob(const FactorJob&) = delete;
   FactorJob& operator=(const FactorJob&) = delete;
@@ -31,11 +45,11 @@ class FactorJob {
   const Factorization& result() const { return result_; }
 
  private:
-  void start(const FlintInteger& n);
+  void start(const std::string& helper);
   void finish();
   void removeFolder();
 
-  FlintInteger n_;
+  BigInteger n_;
   State state_ = State::Failed;
   Factorization result_;
   pid_t child_ = -1;

@@ -73,12 +73,12 @@ std::optional<std::uint64_t> scanBlock(std::uint64_t first, int w, Divides divid
 }
 
 // The same for candidates beyond 64 bits.
-std::optional<FlintInteger> scanBigBlock(const Dividend& n, const FlintInteger& first, int w) {
+std::optional<BigInteger> scanBigBlock(const Dividend& n, const BigInteger& first, int w) {
   const std::array<std::uint64_t, 8> offsets = turnOffsets(w);
-  FlintInteger candidate;
+  BigInteger candidate;
   for (std::uint64_t turn = 0; turn < BlockSpan; turn += WheelTurn) {
     for (std::uint64_t offset : offsets) {
-      fmpz_add_ui(candidate.get(), first.get(), turn + offset);
+      mpz_add_ui(candidate.get(), first.get(), turn + offset);
       if (n.dividedBy(candidate)) return candidate;
     }
   }
@@ -87,90 +87,87 @@ std::optional<FlintInteger> scanBigBlock(const Dividend& n, const FlintInteger& 
 
 }  // namespace
 
-Wheel::Wheel(const FlintInteger& start, const FlintInteger& bound) : first_(start), bound_(bound) {
-  const Alignment& alignment = Alignments[fmpz_fdiv_ui(start.get(), 6)];
-  fmpz_add_ui(first_.get(), first_.get(), static_cast<ulong>(alignment.add));
-  const std::size_t mod5 = fmpz_fdiv_ui(first_.get(), 5);
+Wheel::Wheel(const BigInteger& start, const BigInteger& bound) : first_(start), bound_(bound) {
+  const Alignment& alignment = Alignments[mpz_fdiv_ui(start.get(), 6)];
+  mpz_add_ui(first_.get(), first_.get(), static_cast<unsigned long>(alignment.add));
+  const std::size_t mod5 = mpz_fdiv_ui(first_.get(), 5);
   position_ = alignment.up ? PositionUp[mod5] : PositionDown[mod5];
   gapBefore_ = alignment.up ? GapBeforeUp : GapBeforeDown;
-  floatFromStart_ = first_.text().size() <= FloatDigits;
+  floatFromStart_ = first_.text(ZeroText::Digit).size() <= FloatDigits;
 }
 
-FlintInteger Wheel::blockStart(std::uint64_t block) const {
-  return nextAfter(FlintInteger(block - 1));
+BigInteger Wheel::blockStart(std::uint64_t block) const {
+  return nextAfter(BigInteger(block - 1));
 }
 
 // The candidate after progress point k: the first of block k + 1.
-FlintInteger Wheel::nextAfter(const FlintInteger& block) const {
-  FlintInteger next;
-  fmpz_mul_ui(next.get(), block.get(), BlockSpan);
-  fmpz_add(next.get(), next.get(), first_.get());
+BigInteger Wheel::nextAfter(const BigInteger& block) const {
+  BigInteger next;
+  mpz_mul_ui(next.get(), block.get(), BlockSpan);
+  mpz_add(next.get(), next.get(), first_.get());
   return next;
 }
 
 // Counting switches to text at the first progress point whose next candidate passes the limit.
-bool Wheel::countsAsFloat(const FlintInteger& block) const {
+bool Wheel::countsAsFloat(const BigInteger& block) const {
   if (!floatFromStart_) return false;
-  if (block == FlintInteger(1)) return true;
-  FlintInteger before;
-  fmpz_sub_ui(before.get(), block.get(), 1);
-  return nextAfter(before) <= FlintInteger(FloatCountingLimit);
+  if (block == BigInteger(1)) return true;
+  BigInteger before;
+  mpz_sub_ui(before.get(), block.get(), 1);
+  return nextAfter(before) <= BigInteger(FloatCountingLimit);
 }
 
 ProgressPoint Wheel::point(std::uint64_t block) const {
-  const FlintInteger k(block);
+  const BigInteger k(block);
   ProgressPoint point;
-  const FlintInteger next = nextAfter(k);
+  const BigInteger next = nextAfter(k);
   const bool asFloat = countsAsFloat(k);
   point.shown = {next, asFloat};
-  if (asFloat) fmpz_sub_ui(point.shown.value.get(), next.get(), gapBefore_);
+  if (asFloat) mpz_sub_ui(point.shown.value.get(), next.get(), gapBefore_);
   point.pastBound = point.shown.value > bound_;
-  const bool switches = asFloat && next > FlintInteger(FloatCountingLimit);
+  const bool switches = asFloat && next > BigInteger(FloatCountingLimit);
   point.lastTested = {switches ? next : point.shown.value, asFloat};
   return point;
 }
 
 // The first progress point k >= 1 whose candidate nextAfter(k) - below exceeds value.
-FlintInteger Wheel::firstPointAbove(const FlintInteger& value, std::uint64_t below) const {
-  FlintInteger k;
-  fmpz_add_ui(k.get(), value.get(), below);
-  fmpz_sub(k.get(), k.get(), first_.get());
-  fmpz_fdiv_q_ui(k.get(), k.get(), BlockSpan);
-  fmpz_add_ui(k.get(), k.get(), 1);
-  return k < FlintInteger(1) ? FlintInteger(1) : k;
+BigInteger Wheel::firstPointAbove(const BigInteger& value, std::uint64_t below) const {
+  BigInteger k;
+  mpz_add_ui(k.get(), value.get(), below);
+  mpz_sub(k.get(), k.get(), first_.get());
+  mpz_fdiv_q_ui(k.get(), k.get(), BlockSpan);
+  mpz_add_ui(k.get(), k.get(), 1);
+  return k < BigInteger(1) ? BigInteger(1) : k;
 }
 
-FlintInteger Wheel::reachBeforeBound() const {
+BigInteger Wheel::reachBeforeBound() const {
   // The points counted in floating point come first and show the candidate just divided.
-  FlintInteger lastFloatPoint;
+  BigInteger lastFloatPoint;
   if (floatFromStart_) {
-    const FlintInteger limit(FloatCountingLimit);
-    lastFloatPoint = FlintInteger(1);
+    const BigInteger limit(FloatCountingLimit);
+    lastFloatPoint = BigInteger(1);
     if (limit >= first_) {
-      fmpz_sub(lastFloatPoint.get(), limit.get(), first_.get());
-      fmpz_fdiv_q_ui(lastFloatPoint.get(), lastFloatPoint.get(), BlockSpan);
-      fmpz_add_ui(lastFloatPoint.get(), lastFloatPoint.get(), 1);
+      mpz_sub(lastFloatPoint.get(), limit.get(), first_.get());
+      mpz_fdiv_q_ui(lastFloatPoint.get(), lastFloatPoint.get(), BlockSpan);
+      mpz_add_ui(lastFloatPoint.get(), lastFloatPoint.get(), 1);
     }
   }
-  FlintInteger point = firstPointAbove(bound_, gapBefore_);
+  BigInteger point = firstPointAbove(bound_, gapBefore_);
   if (point > lastFloatPoint) {
-    FlintInteger afterFloat;
-    fmpz_add_ui(afterFloat.get(), lastFloatPoint.get(), 1);
+    BigInteger afterFloat;
+    mpz_add_ui(afterFloat.get(), lastFloatPoint.get(), 1);
     point = std::max(firstPointAbove(bound_, 0), afterFloat);
   }
   return nextAfter(point);
 }
 
-Dividend::Dividend(const FlintInteger& magnitude) : big_(magnitude) {
-  if (magnitude.bits() <= 64) {
+Dividend::Dividend(const BigInteger& magnitude) : big_(magnitude) {
+  if (magnitude.fitsBits(64)) {
     kind_ = Kind::Word;
-    word_ = magnitude.word();
-  } else if (magnitude.bits() <= 128) {
+    word_ = magnitude.low64();
+  } else if (magnitude.fitsBits(128)) {
     kind_ = Kind::DoubleWord;
-    mp_limb_t high = 0;
-    mp_limb_t low = 0;
-    fmpz_get_uiui(&high, &low, magnitude.get());
-    doubleWord_ = static_cast<unsigned __int128>(high) << 64 | low;
+    doubleWord_ = magnitude.low128();
   }
 }
 
@@ -184,40 +181,36 @@ auto Dividend::visit(Visit visit) const {
     case Kind::Big:
       break;
   }
-  // Above 128 bits FLINT holds the value as a GMP integer.
-  return visit(
-      [n = COEFF_TO_PTR(*big_.get())](std::uint64_t p) { return mpz_divisible_ui_p(n, p) != 0; });
+  return visit([n = big_.get()](std::uint64_t p) { return mpz_divisible_ui_p(n, p) != 0; });
 }
 
-std::optional<FlintInteger> divideBlock(const Dividend& n, const Wheel& wheel,
-                                        std::uint64_t block) {
-  const FlintInteger first = wheel.blockStart(block);
+std::optional<BigInteger> divideBlock(const Dividend& n, const Wheel& wheel, std::uint64_t block) {
+  const BigInteger first = wheel.blockStart(block);
   const bool machineWord =
-      first.fitsWord() && first.word() <= std::numeric_limits<std::uint64_t>::max() - BlockSpan;
+      first.fitsBits(64) && first.low64() <= std::numeric_limits<std::uint64_t>::max() - BlockSpan;
   if (!machineWord) return scanBigBlock(n, first, wheel.position());
   const std::optional<std::uint64_t> hit =
-      n.visit([&](auto divides) { return scanBlock(first.word(), wheel.position(), divides); });
+      n.visit([&](auto divides) { return scanBlock(first.low64(), wheel.position(), divides); });
   if (!hit) return std::nullopt;
-  return FlintInteger(*hit);
+  return BigInteger(*hit);
 }
 
-FlintInteger boundOfRoot(const Text& s) {
+BigInteger boundOfRoot(const Text& s) {
   if (s.rfind("i*", 0) == 0) {
     assert(s.find_first_not_of("0123456789", 2) == Text::npos);
-    FlintInteger bound;
-    fmpz_set_ui(bound.get(), 10);
-    fmpz_pow_ui(bound.get(), bound.get(), s.size());
-    fmpz_sub_ui(bound.get(), bound.get(), 1);
+    BigInteger bound;
+    mpz_ui_pow_ui(bound.get(), 10, s.size());
+    mpz_sub_ui(bound.get(), bound.get(), 1);
     return bound;
   }
-  return FlintInteger(s);
+  return BigInteger(s);
 }
 
-FlintInteger partPrimeTo30(const FlintInteger& magnitude) {
-  FlintInteger part = magnitude;
-  for (std::uint64_t p : {2U, 3U, 5U}) {
-    const FlintInteger prime(p);
-    fmpz_remove(part.get(), part.get(), prime.get());
+BigInteger partPrimeTo30(const BigInteger& magnitude) {
+  assert(!magnitude.isZero());
+  BigInteger part = magnitude;
+  for (unsigned long p : {2UL, 3UL, 5UL}) {
+    while (mpz_divisible_ui_p(part.get(), p) != 0) mpz_divexact_ui(part.get(), part.get(), p);
   }
   return part;
 }

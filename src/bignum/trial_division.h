@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "bignum/big_integer.h"
 #include "bignum/factorization.h"
-#include "bignum/flint_integer.h"
 
 namespace formulon::bignum {
 
@@ -24,7 +24,7 @@ inline constexpr std::uint64_t FloatCountingLimit = 999999999997777;
 // A candidate as the search counts it: as a 64-bit float while it is short (its text is then
 // the float's number text, with a leading blank), beyond that as decimal text.
 struct CountedCandidate {
-  FlintInteger value;
+  BigInteger value;
   bool asFloat = false;
 };
 
@@ -42,68 +42,68 @@ class Wheel {
  public:
   // start: the divisor tried last before the wheel; bound: a candidate greater than it lies
   // beyond S.
-  Wheel(const FlintInteger& start, const FlintInteger& bound);
+  Wheel(const BigInteger& start, const BigInteger& bound);
 
   // The first candidate of a block.
-  FlintInteger blockStart(std::uint64_t block) const;
+  BigInteger blockStart(std::uint64_t block) const;
   // Its wheel position, the same for every block: 1..10 stand for the residues 7, 11, 13, 17,
   // 19, 23, 25, 29, 1 and 5 modulo 30.
   int position() const { return position_; }
   ProgressPoint point(std::uint64_t block) const;
   // The divisors the search reaches before the bound ends it are those below this candidate:
   // the first candidate of the block after the first progress point past the bound.
-  FlintInteger reachBeforeBound() const;
+  BigInteger reachBeforeBound() const;
 
  private:
-  bool countsAsFloat(const FlintInteger& block) const;
-  FlintInteger nextAfter(const FlintInteger& block) const;
-  FlintInteger firstPointAbove(const FlintInteger& value, std::uint64_t below) const;
+  bool countsAsFloat(const BigInteger& block) const;
+  BigInteger nextAfter(const BigInteger& block) const;
+  BigInteger firstPointAbove(const BigInteger& value, std::uint64_t below) const;
 
-  FlintInteger first_;
+  BigInteger first_;
   int position_ = 1;
   // The distance from the candidate before the first one: 2 or 4.
   std::uint64_t gapBefore_ = 0;
   bool floatFromStart_ = false;
-  FlintInteger bound_;
+  BigInteger bound_;
 };
 
 // |N| in the narrowest form that holds it, for the divisibility tests of the hot loop.
 class Dividend {
  public:
-  explicit Dividend(const FlintInteger& magnitude);
+  explicit Dividend(const BigInteger& magnitude);
 
-  bool dividedBy(const FlintInteger& p) const { return fmpz_divisible(big_.get(), p.get()) != 0; }
+  bool dividedBy(const BigInteger& p) const { return mpz_divisible_p(big_.get(), p.get()) != 0; }
   // Calls visit with a function telling whether a 64-bit candidate divides N.
   template <class Visit>
   auto visit(Visit visit) const;  // defined where it is used, in trial_division.cpp
 
  private:
   enum class Kind { Word, DoubleWord, Big };
-  FlintInteger big_;
+  BigInteger big_;
   Kind kind_ = Kind::Big;
   std::uint64_t word_ = 0;
   unsigned __int128 doubleWord_ = 0;
 };
 
 // The first candidate of the block that divides N.
-std::optional<FlintInteger> divideBlock(const Dividend& n, const Wheel& wheel, std::uint64_t block);
+std::optional<BigInteger> divideBlock(const Dividend& n, const Wheel& wheel, std::uint64_t block);
 
 // The bound test compares S with the candidate's digits as digit strings. Turned into a number:
 // a candidate lies beyond S exactly when it is greater than boundOfRoot(S). Compared as a digit
 // string, the root of a negative N ("i*" and digits) is above every candidate of at most its
 // own length.
-FlintInteger boundOfRoot(const Text& s);
+BigInteger boundOfRoot(const Text& s);
 
 // |N| without its factors 2, 3 and 5: the numbers the wheel divides by that divide N are the
 // divisors of this part.
-FlintInteger partPrimeTo30(const FlintInteger& magnitude);
+BigInteger partPrimeTo30(const BigInteger& magnitude);
 
 // How the trial division ends, found from the prime factors of partPrimeTo30(|N|): the first
 // candidate that divides N (which may be composite when the start lies above a prime factor),
 // or the bound. Unknown when the factors have too many divisors to search.
 struct DerivedEnd {
   enum class Kind { Divisor, Bound, Unknown } kind;
-  FlintInteger divisor;
+  BigInteger divisor;
 };
 DerivedEnd derivedEnd(const Wheel& wheel, const Factorization& partFactors);
 

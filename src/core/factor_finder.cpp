@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "bignum/big_integer.h"
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "bignum/factor_job.h"
-#include "bignum/flint_integer.h"
 #include "bignum/trial_division.h"
 #include "eval/number_text.h"
 #include "screen/sheet_view.h"
@@ -66,8 +66,8 @@ std::string_view magnitudeDigits(std::string_view n) {
   return !n.empty() && n[0] == '-' ? n.substr(1) : n;
 }
 
-bignum::FlintInteger magnitudeOf(std::string_view n) {
-  return bignum::FlintInteger(magnitudeDigits(n));
+bignum::BigInteger magnitudeOf(std::string_view n) {
+  return bignum::BigInteger(magnitudeDigits(n));
 }
 
 // Inputs the search cannot give a meaningful answer for. A point in N has an answer of its own;
@@ -117,7 +117,7 @@ struct Search {
         c(command.c),
         startB(command.b),
         s(root),
-        wheel(bignum::FlintInteger(afterSmallPrimes), bignum::boundOfRoot(root)),
+        wheel(bignum::BigInteger(afterSmallPrimes), bignum::boundOfRoot(root)),
         dividend(magnitudeOf(command.n)),
         partPrimeTo30(bignum::partPrimeTo30(magnitudeOf(command.n))) {}
 
@@ -127,7 +127,7 @@ struct Search {
   Text s;
   bignum::Wheel wheel;
   bignum::Dividend dividend;
-  bignum::FlintInteger partPrimeTo30;
+  bignum::BigInteger partPrimeTo30;
   std::optional<bignum::FactorJob> job;
   std::chrono::steady_clock::time_point lastFrame{};
   bool drawn = false;
@@ -137,16 +137,16 @@ struct Search {
 // While counting in floating point the candidate's text is written by numberText, with its
 // leading blank; counted as text, it is the plain digits.
 Text candidateText(const bignum::CountedCandidate& candidate) {
-  if (candidate.asFloat) return eval::numberText(static_cast<double>(candidate.value.word()));
-  return candidate.value.text();
+  if (candidate.asFloat) return eval::numberText(static_cast<double>(candidate.value.low64()));
+  return candidate.value.text(bignum::ZeroText::Digit);
 }
 
 Text escapeAnswer(const Search& search, const bignum::CountedCandidate& lastTested) {
   return search.n + "*" + candidateText(lastTested) + Text(LastValueTested);
 }
 
-Text divisorAnswer(App& app, const Search& search, const bignum::FlintInteger& divisor) {
-  const Text p = divisor.text();
+Text divisorAnswer(App& app, const Search& search, const bignum::BigInteger& divisor) {
+  const Text p = divisor.text(bignum::ZeroText::Digit);
   const std::optional<Text> quotient = exactQuotient(app, search.n, p);
   assert(quotient.has_value());
   const Text q = quotient.value_or(Text());
@@ -226,12 +226,13 @@ void yieldToFactorisation(Search& search) {
 Text wheelSearch(App& app, Search& search) {
   search.sliceStart = std::chrono::steady_clock::now();
   for (std::uint64_t block = 1;; ++block) {
-    if (std::optional<bignum::FlintInteger> divisor =
+    if (std::optional<bignum::BigInteger> divisor =
             bignum::divideBlock(search.dividend, search.wheel, block)) {
       return divisorAnswer(app, search, *divisor);
     }
     if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
-    if (block == TrialDivisionAlone) search.job.emplace(search.partPrimeTo30);
+    if (block == TrialDivisionAlone)
+      search.job.emplace(search.partPrimeTo30, bignum::factorHelper());
     if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
     yieldToFactorisation(search);
   }

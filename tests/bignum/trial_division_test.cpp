@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bignum/factorization.h"
+#include "bignum/word_factorization.h"
 
 namespace formulon::bignum {
 namespace {
@@ -32,13 +32,13 @@ TEST(Wheel, ReachBeforeBoundIsTheBlockAfterTheFirstPointPastTheBound) {
     for (std::uint64_t k = 0; k < 6; ++k) starts.push_back(start + k);
   }
   for (std::uint64_t start : starts) {
-    const FlintInteger first = Wheel(FlintInteger(start), FlintInteger(0)).blockStart(1);
+    const BigInteger first = Wheel(BigInteger(start), BigInteger(0)).blockStart(1);
     for (int trial = 0; trial < 40; ++trial) {
       // A bound a few candidates around the candidate of some progress point.
       const std::uint64_t point = 1 + random() % 12;
       const std::uint64_t offset = random() % 12;
-      const std::uint64_t bound = first.word() + BlockSpan * point - 6 + offset;
-      const Wheel wheel{FlintInteger(start), FlintInteger(bound)};
+      const std::uint64_t bound = first.low64() + BlockSpan * point - 6 + offset;
+      const Wheel wheel{BigInteger(start), BigInteger(bound)};
       SCOPED_TRACE("start " + std::to_string(start) + ", bound " + std::to_string(bound));
       EXPECT_EQ(wheel.reachBeforeBound(), wheel.blockStart(firstPointPastBound(wheel) + 1));
     }
@@ -56,12 +56,12 @@ TEST(DerivedEnd, AgreesWithTheTrialDivision) {
     const std::uint64_t bound = start + random() % 300000;
     SCOPED_TRACE(std::to_string(n) + " from " + std::to_string(start) + " to " +
                  std::to_string(bound));
-    const FlintInteger magnitude(n);
-    const Wheel wheel{FlintInteger(start), FlintInteger(bound)};
+    const BigInteger magnitude(n);
+    const Wheel wheel{BigInteger(start), BigInteger(bound)};
     const Dividend dividend(magnitude);
-    const DerivedEnd derived = derivedEnd(wheel, factorize(partPrimeTo30(magnitude)));
+    const DerivedEnd derived = derivedEnd(wheel, factorWord(partPrimeTo30(magnitude).low64()));
     for (std::uint64_t block = 1;; ++block) {
-      if (const std::optional<FlintInteger> divisor = divideBlock(dividend, wheel, block)) {
+      if (const std::optional<BigInteger> divisor = divideBlock(dividend, wheel, block)) {
         ASSERT_EQ(derived.kind, DerivedEnd::Kind::Divisor);
         EXPECT_EQ(derived.divisor, *divisor);
         break;

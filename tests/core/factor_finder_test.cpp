@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -360,6 +361,24 @@ TEST(FactorCommand, AnswersFromTheFactorisation) {
        "f" + p40 + "*1000036000099*1000034",
        {}},
   });
+}
+
+// A program whose factorising helper is missing: its trial division answers what the
+// factorisation would have, here N = 1000003 times a prime of 40 digits.
+TEST(FactorCommand, WithoutItsHelperTheTrialDivisionAnswers) {
+  testing::ScratchDir folder;
+  std::filesystem::copy_file(FORMULON_BINARY, folder.path("formulon"));
+  const std::string command =
+      "cd '" + folder.root() + "' && ./formulon -b f3141602078367754007842358771209652723001653479";
+  FILE* output = ::popen(command.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  std::string answer;
+  char buffer[256];
+  for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
+    answer.append(buffer, n);
+  }
+  EXPECT_EQ(::pclose(output), 0);
+  EXPECT_EQ(answer, "f3141592653589793238462643383279502884493*1000003*1\n");
 }
 
 struct EscapeCase {
