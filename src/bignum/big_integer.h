@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gmp.h>
+#include <gmpxx.h>
 
 #include <compare>
 #include <cstddef>
@@ -16,49 +16,43 @@ namespace formulon::bignum {
 // the user is the digit "0". Every conversion names the one it wants.
 enum class ZeroText { Empty, Digit };
 
-// A GMP integer that frees itself, read from and written as decimal digit strings (digits only,
-// most significant first; leading zeros and the empty string read as their value).
-class BigInteger {
+// The one GMP integer of the program: GMP's own C++ class, whose arithmetic operators the
+// fixed-point steps use, with the conversions from and to decimal digit strings (digits only, most
+// significant first; leading zeros and the empty string read as their value) and the views of its
+// low words that the engine and the factor finder take.
+class BigInteger : public mpz_class {
  public:
-  BigInteger() { mpz_init(value_); }
-  explicit BigInteger(std::string_view digits) : BigInteger() { assign(digits); }
-  explicit BigInteger(std::uint64_t value) { mpz_init_set_ui(value_, value); }
-  ~BigInteger() { mpz_clear(value_); }
-  BigInteger(const BigInteger& other) { mpz_init_set(value_, other.value_); }
-  BigInteger(BigInteger&& other) noexcept : BigInteger() { mpz_swap(value_, other.value_); }
-  BigInteger& operator=(const BigInteger& other) {
-    mpz_set(value_, other.value_);
-    return *this;
-  }
-  BigInteger& operator=(BigInteger&& other) noexcept {
-    mpz_swap(value_, other.value_);
+  BigInteger() = default;
+  explicit BigInteger(std::string_view digits) { assign(digits); }
+  explicit BigInteger(std::uint64_t value) : mpz_class(static_cast<unsigned long>(value)) {}
+  // The value of a GMP expression (a + b, a * b, ...).
+  template <class T, class U>
+  BigInteger(const __gmp_expr<T, U>& value) : mpz_class(value) {}  // NOLINT: as mpz_class
+  template <class T, class U>
+  BigInteger& operator=(const __gmp_expr<T, U>& value) {
+    mpz_class::operator=(value);
     return *this;
   }
 
-  mpz_ptr get() { return value_; }
-  mpz_srcptr get() const { return value_; }
+  mpz_ptr get() { return get_mpz_t(); }
+  mpz_srcptr get() const { return get_mpz_t(); }
 
   // digits holds only "0"-"9"; "" and "000" are zero.
   void assign(std::string_view digits);
   // The digits without leading zeros; zero as `zero` says.
   Text text(ZeroText zero) const;
 
-  bool isZero() const { return mpz_sgn(value_) == 0; }
+  bool isZero() const { return sgn(*this) == 0; }
   // Whether |value| needs at most this many bits.
-  bool fitsBits(std::size_t bits) const { return mpz_sizeinbase(value_, 2) <= bits; }
+  bool fitsBits(std::size_t bits) const { return mpz_sizeinbase(get(), 2) <= bits; }
   // The low 64 or 128 bits of |value|.
-  std::uint64_t low64() const { return mpz_getlimbn(value_, 0); }
+  std::uint64_t low64() const { return mpz_getlimbn(get(), 0); }
   unsigned __int128 low128() const;
 
-  friend bool operator==(const BigInteger& a, const BigInteger& b) {
-    return mpz_cmp(a.value_, b.value_) == 0;
-  }
+  friend bool operator==(const BigInteger& a, const BigInteger& b) { return cmp(a, b) == 0; }
   friend std::strong_ordering operator<=>(const BigInteger& a, const BigInteger& b) {
-    return mpz_cmp(a.value_, b.value_) <=> 0;
+    return cmp(a, b) <=> 0;
   }
-
- private:
-  mpz_t value_;
 };
 
 }  // namespace formulon::bignum

@@ -17,18 +17,18 @@ constexpr long long NoExponent = -(1LL << 40);
 // A text as the engine reads it: cleaning drops the leading zeros of a number without a minus
 // sign (".05" keeps the zero after its point), while "-00.5" keeps both zeros.
 struct Operand {
-  const mpz_class* magnitude;
+  const BigInteger* magnitude;
   long width;
   long decimals;
   bool point;
   int sign;
 };
 
-const mpz_class Zero;
+const BigInteger Zero;
 
 // Whether n has at most `digits` decimal digits, told from its bits where they suffice.
-bool fitsIn(const mpz_class& n, long digits) {
-  if (static_cast<double>(mpz_sizeinbase(n.get_mpz_t(), 2)) < static_cast<double>(digits) * 3.3219)
+bool fitsIn(const BigInteger& n, long digits) {
+  if (static_cast<double>(mpz_sizeinbase(n.get(), 2)) < static_cast<double>(digits) * 3.3219)
     return true;
   return digitCount(n) <= digits;
 }
@@ -58,7 +58,7 @@ long prefixLength(const Decimal& x) {
 
 // The engine's finishing: a point before the last `decimals` digits with at least one digit
 // before it; no point at all without decimals.
-Decimal finished(mpz_class magnitude, long width, long decimals, Decimal::Sign sign) {
+Decimal finished(BigInteger magnitude, long width, long decimals, Decimal::Sign sign) {
   Decimal x;
   x.magnitude = std::move(magnitude);
   x.decimals = decimals;
@@ -73,16 +73,16 @@ Decimal::Sign signOf(bool minus) {
 }
 
 // The digits of x with `count` zeros appended.
-mpz_class shifted(PowersOfTen& tens, const mpz_class& x, long count) {
+BigInteger shifted(PowersOfTen& tens, const BigInteger& x, long count) {
   if (count <= 0) return x;
   return x * tens(count);
 }
 
 // The digits that stay when the last `count` are cut off.
-mpz_class cut(PowersOfTen& tens, const mpz_class& x, long count) {
+BigInteger cut(PowersOfTen& tens, const BigInteger& x, long count) {
   if (count <= 0) return x;
-  mpz_class result;
-  mpz_tdiv_q(result.get_mpz_t(), x.get_mpz_t(), tens(count).get_mpz_t());
+  BigInteger result;
+  mpz_tdiv_q(result.get(), x.get(), tens(count).get());
   return result;
 }
 
@@ -107,8 +107,8 @@ void rewriteSigns(char& op, Operand& a, Operand& b) {
 
 // Digit strings of equal decimals: the one with fewer gets zeros appended.
 struct Aligned {
-  mpz_class a;
-  mpz_class b;
+  BigInteger a;
+  BigInteger b;
   long widthA;
   long widthB;
   long decimals;
@@ -129,12 +129,12 @@ Decimal addOrSubtract(PowersOfTen& tens, const Decimal& x, const Decimal& y, cha
   Aligned digits = aligned(tens, a, b);
   if (op == '+') {
     // The sum keeps the width of the longer digit string, and one more on a final carry.
-    mpz_class sum = digits.a + digits.b;
+    BigInteger sum = digits.a + digits.b;
     long width = std::max({digits.widthA, digits.widthB, digitCount(sum)});
     return finished(std::move(sum), width, digits.decimals, signOf(minus));
   }
   // The difference loses its leading zeros; zero is the one digit "0".
-  mpz_class difference = digits.a - digits.b;
+  BigInteger difference = digits.a - digits.b;
   if (difference < 0) {
     minus = true;
     difference = -difference;
@@ -145,10 +145,10 @@ Decimal addOrSubtract(PowersOfTen& tens, const Decimal& x, const Decimal& y, cha
 
 }  // namespace
 
-long digitCount(const mpz_class& n) {
+long digitCount(const BigInteger& n) {
   if (n == 0) return 0;
   long binaryExponent = 0;
-  double mantissa = mpz_get_d_2exp(&binaryExponent, n.get_mpz_t());
+  double mantissa = mpz_get_d_2exp(&binaryExponent, n.get());
   double logarithm = std::log10(mantissa) + static_cast<double>(binaryExponent) * std::log10(2.0);
   double below = std::floor(logarithm);
   // Far enough from a power of ten, the estimate decides; near one, the power does.
@@ -159,9 +159,9 @@ long digitCount(const mpz_class& n) {
   return n < powerOfTen(nearest) ? nearest : nearest + 1;
 }
 
-mpz_class powerOfTen(long count) {
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::max(count, 0L)));
+BigInteger powerOfTen(long count) {
+  BigInteger power;
+  mpz_ui_pow_ui(power.get(), 10, static_cast<unsigned long>(std::max(count, 0L)));
   return power;
 }
 
@@ -184,13 +184,13 @@ Decimal decimalOf(std::string_view clean) {
   }
   x.width = static_cast<long>(digits.size());
   std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-  if (first < digits.size()) x.magnitude.set_str(digits.c_str() + first, 10);
+  x.magnitude.assign(std::string_view(digits).substr(first));
   return x;
 }
 
 Text textOf(const Decimal& x) {
   if (x.error) return Text(ErrorText);
-  Text digits = x.isZero() ? Text() : toText(x.magnitude.get_str());
+  Text digits = x.magnitude.text(ZeroText::Empty);
   assert(static_cast<long>(digits.size()) <= x.width);
   Text text;
   text.reserve(static_cast<std::size_t>(textLength(x)));
@@ -207,7 +207,7 @@ long textLength(const Decimal& x) {
   return prefixLength(x) + x.width + (x.point ? 1 : 0);
 }
 
-const mpz_class& PowersOfTen::operator()(long count) {
+const BigInteger& PowersOfTen::operator()(long count) {
   for (const auto& [exponent, power] : kept_) {
     if (exponent == count) return power;
   }
@@ -233,8 +233,8 @@ Decimal multiply(BigContext&, const Decimal& x, const Decimal& y) {
   Decimal::Sign sign = signOf(a.sign * b.sign < 0);
   long decimals = a.decimals + b.decimals;
   long multiplierZeros = b.width - digitCount(*b.magnitude);
-  if (multiplierZeros == b.width) return finished(mpz_class(), b.width, decimals, sign);
-  mpz_class product = *a.magnitude * *b.magnitude;
+  if (multiplierZeros == b.width) return finished(BigInteger(), b.width, decimals, sign);
+  BigInteger product = *a.magnitude * *b.magnitude;
   long width = std::max(digitCount(product), b.width);
   if (a.width + b.width > multiplierZeros + 1)
     width = std::max(width, a.width + b.width - 1 - multiplierZeros);
@@ -251,8 +251,8 @@ Decimal divide(BigContext& context, const Decimal& x, const Decimal& y) {
     error.error = true;
     return error;
   }
-  mpz_class quotient = shifted(context.caches.tens, *a.magnitude, b.point ? b.decimals : 0);
-  mpz_tdiv_q(quotient.get_mpz_t(), quotient.get_mpz_t(), b.magnitude->get_mpz_t());
+  BigInteger quotient = shifted(context.caches.tens, *a.magnitude, b.point ? b.decimals : 0);
+  mpz_tdiv_q(quotient.get(), quotient.get(), b.magnitude->get_mpz_t());
   long width = std::max(digitCount(quotient), 1L);
   return finished(std::move(quotient), width, a.decimals, signOf(a.sign * b.sign < 0));
 }
@@ -263,8 +263,8 @@ Decimal squareRoot(BigContext& context, const Decimal& y) {
   Operand b = read(y);
   long digits = b.width;
   if ((b.width - b.decimals) % 2 == 1) ++digits;
-  mpz_class root = shifted(context.caches.tens, *b.magnitude, digits);
-  mpz_sqrt(root.get_mpz_t(), root.get_mpz_t());
+  BigInteger root = shifted(context.caches.tens, *b.magnitude, digits);
+  mpz_sqrt(root.get(), root.get());
   Decimal::Sign sign = b.sign < 0 ? Decimal::Sign::Imaginary : Decimal::Sign::Plus;
   return finished(std::move(root), std::max(digits, 1L), (b.decimals + digits) / 2, sign);
 }
@@ -316,8 +316,7 @@ Decimal fractionPart(BigContext& context, const Decimal& x) {
   Decimal fraction;
   fraction.width = 1;
   if (x.error || !x.point) return fraction;
-  mpz_tdiv_r(fraction.magnitude.get_mpz_t(), x.magnitude.get_mpz_t(),
-             context.caches.tens(x.decimals).get_mpz_t());
+  mpz_tdiv_r(fraction.magnitude.get(), x.magnitude.get(), context.caches.tens(x.decimals).get());
   fraction.width += x.decimals;
   fraction.decimals = x.decimals;
   fraction.point = true;
@@ -368,8 +367,8 @@ bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long t
   long below = x.width - digitIndex(from);
   long unitDigits = x.width - 1 - digitIndex(to);
   if (digitCount(x.magnitude) <= below) return digitCount(x.magnitude) <= unitDigits;
-  mpz_class rest;
-  mpz_tdiv_r(rest.get_mpz_t(), x.magnitude.get_mpz_t(), context.caches.tens(below).get_mpz_t());
+  BigInteger rest;
+  mpz_tdiv_r(rest.get(), x.magnitude.get(), context.caches.tens(below).get());
   return digitCount(rest) <= unitDigits;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <gmpxx.h>
-
 #include <deque>
 #include <string_view>
 #include <utility>
 
+#include "bignum/big_integer.h"
 #include "platform/text.h"
 
 namespace formulon::bignum {
@@ -22,7 +21,7 @@ struct Decimal {
   // "", "-", or "i*" (a square root of a negative number, which reads back as positive).
   enum class Sign : unsigned char { Plus, Minus, Imaginary };
 
-  mpz_class magnitude;  // below 10^width
+  BigInteger magnitude;  // below 10^width
   long width = 0;
   long decimals = 0;   // at most width
   bool point = false;  // always when decimals > 0; "12." has one without decimals
@@ -37,11 +36,11 @@ struct Decimal {
 class PowersOfTen {
  public:
   // 10^count; the reference stays valid while fewer than Kept other powers are asked for.
-  const mpz_class& operator()(long count);
+  const BigInteger& operator()(long count);
 
  private:
   static constexpr std::size_t Kept = 16;
-  std::deque<std::pair<long, mpz_class>> kept_;
+  std::deque<std::pair<long, BigInteger>> kept_;
 };
 
 // The number a clean text (cleanNumber's) holds as the engine reads it: from its last minus sign
@@ -88,8 +87,8 @@ long long leadingExponentOf(const Decimal& x);
 bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to);
 
 // 10^count.
-mpz_class powerOfTen(long count);
+BigInteger powerOfTen(long count);
 // How many decimal digits n has; 0 for zero.
-long digitCount(const mpz_class& n);
+long digitCount(const BigInteger& n);
 
 }  // namespace formulon::bignum

@@ -34,8 +34,8 @@ bool plainNumber(const Text& x) {
 // shares them.
 bool decidedCut(const Real& value, long length, Text& text) {
   mpfr_prec_t bits = mpfr_get_prec(value.get());
-  mpz_class integer;
-  mpfr_get_z(integer.get_mpz_t(), value.get(), MPFR_RNDZ);
+  BigInteger integer;
+  mpfr_get_z(integer.get(), value.get(), MPFR_RNDZ);
   long decimals = length - (mpfr_sgn(value.get()) < 0 ? 1 : 0) - digitCount(abs(integer)) - 1;
   if (decimals < 0) return false;
   Real margin(bits);
@@ -55,8 +55,8 @@ void readReal(const Text& number, Real& value) {
 
 // The value of a fixed-point number.
 void readReal(const Decimal& number, Real& value) {
-  mpfr_set_z(value.get(), number.magnitude.get_mpz_t(), MPFR_RNDN);
-  mpfr_div_z(value.get(), value.get(), powerOfTen(number.decimals).get_mpz_t(), MPFR_RNDN);
+  mpfr_set_z(value.get(), number.magnitude.get(), MPFR_RNDN);
+  mpfr_div_z(value.get(), value.get(), powerOfTen(number.decimals).get(), MPFR_RNDN);
   if (number.negative()) mpfr_neg(value.get(), value.get(), MPFR_RNDN);
 }
 

@@ -1,9 +1,8 @@
 #include "bignum/real.h"
 
-#include <gmpxx.h>
-
 #include <algorithm>
 
+#include "bignum/big_integer.h"
 #include "bignum/decimal.h"
 
 namespace formulon::bignum {
@@ -12,7 +11,7 @@ namespace {
 
 // A magnitude cut to a text of room characters: its integer digits and the decimals that fit.
 struct Cut {
-  mpz_class digits;
+  BigInteger digits;
   long integerDigits = 0;
   long decimals = 0;
 
@@ -26,7 +25,7 @@ struct Cut {
 // range lies at or below that of every value in it, and that of the upper end at or above.
 Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
   Cut cut;
-  mpfr_get_z(cut.digits.get_mpz_t(), magnitude, MPFR_RNDZ);
+  mpfr_get_z(cut.digits.get(), magnitude, MPFR_RNDZ);
   cut.integerDigits = digitCount(cut.digits);
   cut.decimals = room - cut.integerDigits - 1;
   if (cut.decimals < 0) {
@@ -35,16 +34,16 @@ Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
     return cut;
   }
   Real scaled(mpfr_get_prec(magnitude) + 64);
-  mpz_class scale = powerOfTen(cut.decimals);
-  mpfr_mul_z(scaled.get(), magnitude, scale.get_mpz_t(), direction);
-  mpfr_get_z(cut.digits.get_mpz_t(), scaled.get(), MPFR_RNDD);
+  BigInteger scale = powerOfTen(cut.decimals);
+  mpfr_mul_z(scaled.get(), magnitude, scale.get(), direction);
+  mpfr_get_z(cut.digits.get(), scaled.get(), MPFR_RNDD);
   return cut;
 }
 
 // Without room for the point the text is the leading integer digits; otherwise the integer
 // digits, the point and the decimals, a value below 1 showing none before the point.
 Text written(bool negative, const Cut& cut) {
-  Text digits = cut.digits == 0 ? Text() : toText(cut.digits.get_str());
+  Text digits = cut.digits.text(ZeroText::Empty);
   Text text = negative ? "-" : "";
   if (cut.decimals < 0) return text + digits;
   std::size_t width = static_cast<std::size_t>(cut.integerDigits + cut.decimals);

@@ -153,12 +153,12 @@ TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
 
 TEST_F(DecimalTest, DigitCountNearPowersOfTen) {
   for (long k : {1L, 15L, 16L, 17L, 300L, 1000L, 20000L}) {
-    mpz_class power = powerOfTen(k);
+    BigInteger power = powerOfTen(k);
     EXPECT_EQ(digitCount(power), k + 1);
     EXPECT_EQ(digitCount(power - 1), k);
     EXPECT_EQ(digitCount(power + 1), k + 1);
   }
-  EXPECT_EQ(digitCount(mpz_class(0)), 0);
+  EXPECT_EQ(digitCount(BigInteger()), 0);
 }
 
 }  // namespace
