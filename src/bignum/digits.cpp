@@ -223,17 +223,13 @@ void digitSubtractInPlace(Text& target, std::string_view subtrahend) {
   fromTheRight<subtractEightDigits, subtractOneDigit>(target, subtrahend);
 }
 
-int digitCompareCode(std::string_view a, std::string_view b) {
-  a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
-  b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
-  if (a.size() != b.size()) return a.size() < b.size() ? 0 : 1;
-  int order = a.compare(b);
-  if (order == 0) return 2;
-  return order < 0 ? 0 : 1;
-}
-
-int digitCompare(std::string_view p, std::string_view q) {
-  return digitCompareCode(p, q) - 1;
+DigitOrder digitCompare(std::string_view p, std::string_view q) {
+  p.remove_prefix(std::min(p.find_first_not_of('0'), p.size()));
+  q.remove_prefix(std::min(q.find_first_not_of('0'), q.size()));
+  if (p.size() != q.size()) return p.size() < q.size() ? DigitOrder::Less : DigitOrder::Greater;
+  const int order = p.compare(q);
+  if (order == 0) return DigitOrder::Equal;
+  return order < 0 ? DigitOrder::Less : DigitOrder::Greater;
 }
 
 Text digitSum(Text a, Text b) {
@@ -249,7 +245,7 @@ Text digitSum(Text a, Text b) {
 
 Text digitDifference(Text a, Text b) {
   Text sign;
-  if (digitCompare(b, a) == 0) {
+  if (digitCompare(b, a) == DigitOrder::Greater) {
     std::swap(a, b);
     sign = "-";
   }

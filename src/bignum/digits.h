@@ -32,10 +32,9 @@ ScannedNumber scanNumber(BigContext& context, std::string_view text);
 void digitAddInPlace(Text& target, std::string_view addend);
 // target := target - subtrahend over the length of target; requires target >= subtrahend.
 void digitSubtractInPlace(Text& target, std::string_view subtrahend);
-// 0 if a < b, 1 if a > b, 2 if equal; leading zeros are ignored.
-int digitCompareCode(std::string_view a, std::string_view b);
-// -1 if p < q, 0 if p > q, 1 if equal (every caller relies on this coding).
-int digitCompare(std::string_view p, std::string_view q);
+// How the value of one digit string stands to another's, leading zeros ignored.
+enum class DigitOrder { Less, Greater, Equal };
+DigitOrder digitCompare(std::string_view p, std::string_view q);
 // a + b; the leading zeros of the longer operand stay.
 Text digitSum(Text a, Text b);
 // a - b as "-" or "" followed by digits without leading zeros; "0" for zero.

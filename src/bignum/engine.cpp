@@ -142,7 +142,7 @@ void divide(BigContext& context, Calculation& c) {
     c.b.digits = timesMillion(context, c.b.digits);
     scale += 6;
   }
-  if (digitCompare(c.b.digits, "0") != 0) {
+  if (digitCompare(c.b.digits, "0") != DigitOrder::Greater) {
     c.error = true;
     return;
   }

@@ -31,7 +31,7 @@ constexpr int PiMaximum = 290;
 
 // One Ctrl+Enter: the command line's index, its operator and its operand (the text from the
 // second character on), raw and cleaned.
-struct CommandLine {
+struct BigCommandLine {
   int line;
   char op;
   Text operand;
@@ -48,7 +48,7 @@ Text engineReading(const Text& clean) {
 
 // + - * / with the line above as the first operand; q and k use only the operand. On line 1
 // there is no line above: the arithmetic operators then answer with a comment instead.
-Text arithmetic(App& app, const CommandLine& command) {
+Text arithmetic(App& app, const BigCommandLine& command) {
   const bool rootOnly = command.op == 'q' || command.op == 'k';
   if (command.line == 0 && !rootOnly) return Text(NoLineAbove);
   const Text above = command.line > 0 ? app.sheet.line(command.line - 1) : Text();
@@ -58,40 +58,40 @@ Text arithmetic(App& app, const CommandLine& command) {
   return "=" + result + remainder;
 }
 
-Text exponential(App& app, const CommandLine& command) {
+Text exponential(App& app, const BigCommandLine& command) {
   Text value = command.normalised;
   Text result;
   bignum::bigExp(app.big, value, result);
   return "= " + result;
 }
 
-Text logarithm(App& app, const CommandLine& command) {
+Text logarithm(App& app, const BigCommandLine& command) {
   Text value = command.normalised;
   Text result;
   bignum::bigLn(app.big, value, result);
   return "= " + result;
 }
 
-Text trigonometry(App& app, const CommandLine& command) {
+Text trigonometry(App& app, const BigCommandLine& command) {
   Text result;
   bignum::bigTrig(app.big, command.normalised, command.op, result, 0);
   return "= " + result;
 }
 
 // "as", "ac", "at": the second character selects the function; the answer line shows progress.
-Text arc(App& app, const CommandLine& command) {
+Text arc(App& app, const BigCommandLine& command) {
   const char kind = command.operand.empty() ? '\0' : command.operand[0];
   Text result;
   bignum::bigArc(app.big, kind, command.normalised, result, app.state.currentLine);
   return "= " + result;
 }
 
-Text factorial(App& app, const CommandLine& command) {
+Text factorial(App& app, const BigCommandLine& command) {
   return "= " + bignum::bigFactorial(app.big, command.operand);
 }
 
 // As many characters of pi times the operand as the operand has, at least 50 and at most 290.
-Text piTimes(App& app, const CommandLine& command) {
+Text piTimes(App& app, const BigCommandLine& command) {
   const int n = std::clamp(static_cast<int>(command.normalised.size()), PiMinimum, PiMaximum);
   Text result;
   Text remainder;
@@ -100,12 +100,12 @@ Text piTimes(App& app, const CommandLine& command) {
   return result;
 }
 
-Text factors(App& app, const CommandLine&) {
+Text factors(App& app, const BigCommandLine&) {
   return factorCommand(app);
 }
 
 // Three more lines below the answer line list the operators.
-Text help(App& app, const CommandLine& command) {
+Text help(App& app, const BigCommandLine& command) {
   for (int k = 0; k < 3; ++k) insertLine(app);
   app.sheet.line(command.line + 2) = HelpTitle;
   app.sheet.line(command.line + 3) = HelpOperators;
@@ -117,7 +117,7 @@ Text help(App& app, const CommandLine& command) {
 // every other first character. The line fetch, which writes no answer, is not among them.
 struct Operation {
   char op;
-  Text (*answer)(App&, const CommandLine&);
+  Text (*answer)(App&, const BigCommandLine&);
 };
 constexpr std::array<Operation, 16> Operations = {{
     {'+', arithmetic},
@@ -140,7 +140,7 @@ constexpr std::array<Operation, 16> Operations = {{
 
 // £: the answer line keeps a copy of the command line, whose formula (after the £) is evaluated;
 // the command line then shows the text of the line with that number.
-void fetchLine(App& app, const CommandLine& command) {
+void fetchLine(App& app, const BigCommandLine& command) {
   app.sheet.line(command.line + 1) = app.sheet.line(command.line);
   Text formula = command.operand;
   double& value = app.sheet.value(command.line);
@@ -156,7 +156,7 @@ void fetchLine(App& app, const CommandLine& command) {
 
 void bigNumberCommand(App& app, char op) {
   ProgramState& state = app.state;
-  CommandLine command;
+  BigCommandLine command;
   command.line = state.currentLine;
   command.op = op;
   state.currentLine += 1;

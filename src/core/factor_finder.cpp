@@ -41,15 +41,15 @@ bool contains(std::string_view text, char c) {
 
 // The command line "f" N ["*" B ["*" ...]]: C is everything after the first "*", B the part of
 // C before the second "*".
-struct Command {
+struct FactorCommand {
   Text n;
   Text b;
   Text c;
 };
 
-Command splitCommand(App& app, std::string_view line) {
+FactorCommand splitCommand(App& app, std::string_view line) {
   const std::size_t star = line.find('*');
-  Command command;
+  FactorCommand command;
   if (star != std::string_view::npos) command.c = Text(line.substr(star + 1));
   const std::string_view bText = std::string_view(command.c).substr(0, command.c.find('*'));
   command.b = bignum::cleanNumber(app.big, bText);
@@ -73,7 +73,7 @@ bignum::BigInteger magnitudeOf(std::string_view n) {
 // Inputs the search cannot give a meaningful answer for. A point in N has an answer of its own;
 // the others would divide by fractions, miss factors on a misaligned wheel, or declare 0 a
 // multiple of every divisor in an endless chain, so they get an answer line of their own.
-std::optional<Text> refusal(const Command& command) {
+std::optional<Text> refusal(const FactorCommand& command) {
   if (contains(command.n, '.') || contains(command.b, '.')) return Text(RemovePoint);
   if (command.n.find('-', 1) != Text::npos || contains(command.b, '-')) return Text(RemoveMinus);
   if (magnitudeDigits(command.n).find_first_not_of('0') == std::string_view::npos) {
@@ -112,7 +112,7 @@ Text integerSquareRoot(App& app, const Text& n) {
 // cannot.
 struct Search {
   // root: S; afterSmallPrimes: the divisor tried last before the wheel.
-  Search(const Command& command, const Text& root, const Text& afterSmallPrimes)
+  Search(const FactorCommand& command, const Text& root, const Text& afterSmallPrimes)
       : n(command.n),
         c(command.c),
         startB(command.b),
@@ -243,19 +243,19 @@ Text wheelSearch(App& app, Search& search) {
 Text factorCommand(App& app) {
   app.registers.regF = 1;
   assert(app.state.currentLine >= 1);
-  const Command command = splitCommand(app, app.sheet.line(app.state.currentLine - 1));
+  const FactorCommand command = splitCommand(app, app.sheet.line(app.state.currentLine - 1));
   if (std::optional<Text> refused = refusal(command)) return *refused;
   if (std::optional<Text> q = exactQuotient(app, command.n, command.b)) {
     if (*q == "1") return command.b + "*" + command.c + Text(NoMoreFactors);
     return foundAnswer(*q, command.b, command.c);
   }
   const Text s = integerSquareRoot(app, command.n);
-  if (bignum::digitCompare(s, command.b) == -1) {
+  if (bignum::digitCompare(s, command.b) == bignum::DigitOrder::Less) {
     return command.n + "*" + command.c + Text(NoMoreFactors);
   }
   Text b = command.b;
   for (const char* small : {"3", "5"}) {
-    if (bignum::digitCompare(b, small) != -1) continue;
+    if (bignum::digitCompare(b, small) != bignum::DigitOrder::Less) continue;
     b = small;
     if (std::optional<Text> q = exactQuotient(app, command.n, b)) {
       return foundAnswer(*q, b, command.c);

@@ -194,17 +194,16 @@ TEST(CleanNumber, AgreesWithTheLiteralStepsAndFindsItsSignAndPoint) {
 }
 
 TEST(DigitCompare, IgnoresLeadingZeros) {
-  const std::vector<std::vector<std::string>> cases = {
-      // p, q, digitCompare(p, q): -1 less, 0 greater, 1 equal
-      {"007", "7", "1"}, {"", "0", "1"},   {"12", "9", "0"},    {"9", "12", "-1"},
-      {"", "", "1"},     {"000", "", "1"}, {"0100", "99", "0"}, {"123", "124", "-1"},
+  using enum DigitOrder;
+  const struct {
+    const char* p;
+    const char* q;
+    DigitOrder order;
+  } cases[] = {
+      {"007", "7", Equal}, {"", "0", Equal},   {"12", "9", Greater},    {"9", "12", Less},
+      {"", "", Equal},     {"000", "", Equal}, {"0100", "99", Greater}, {"123", "124", Less},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(digitCompare(c[0], c[1]), std::stoi(c[2])) << c[0] << " ? " << c[1];
-    EXPECT_EQ(digitCompareCode(c[0], c[1]), std::stoi(c[2]) == -1  ? 0
-                                            : std::stoi(c[2]) == 0 ? 1
-                                                                   : 2);
-  }
+  for (const auto& c : cases) EXPECT_EQ(digitCompare(c.p, c.q), c.order) << c.p << " ? " << c.q;
 }
 
 TEST(PiText, IsTruncatedPi) {

@@ -10,6 +10,7 @@ using bignum::BigContext;
 using bignum::cleanNumber;
 using bignum::digitCompare;
 using bignum::digitDifference;
+using bignum::DigitOrder;
 using bignum::digitSubtractInPlace;
 using bignum::digitSum;
 
@@ -81,11 +82,12 @@ bool longDivision(BigContext& context, Operand& a, Operand& b, Text& quotient, T
   std::size_t m = b.digits.size();
   Text rem = a.digits.substr(0, std::min(m, a.digits.size()));
   Text rest = a.digits.substr(rem.size());
-  if (digitCompare(b.digits, "0") != 0) return false;
+  if (digitCompare(b.digits, "0") != DigitOrder::Greater) return false;
   while (true) {
-    if (digitCompare(rem, b.digits) == -1 && !rest.empty()) rem += moveFirstDigit(rest);
+    if (digitCompare(rem, b.digits) == DigitOrder::Less && !rest.empty())
+      rem += moveFirstDigit(rest);
     char q = '0';
-    while (digitCompare(b.digits, rem) != 0) {
+    while (digitCompare(b.digits, rem) != DigitOrder::Greater) {
       digitSubtractInPlace(rem, b.digits);
       stripLeadingZeros(rem);
       ++q;
@@ -98,7 +100,7 @@ bool longDivision(BigContext& context, Operand& a, Operand& b, Text& quotient, T
     }
     if (rem.size() < m && rest.empty()) break;
   }
-  if (digitCompare(rem, "0") == 1) rem = "0";
+  if (digitCompare(rem, "0") == DigitOrder::Equal) rem = "0";
   // The scaling is undone on the remainder: a non-zero one ends in the zeros it added.
   if (rem != "0") rem.resize(rem.size() - scale);
   remainder = rem;
@@ -117,7 +119,7 @@ Text squareRoot(Operand& b, int& decimals) {
   Text odd = "1";
   while (true) {
     char j = '0';
-    while (digitCompare(odd, rem) != 0) {
+    while (digitCompare(odd, rem) != DigitOrder::Greater) {
       digitSubtractInPlace(rem, odd);
       odd = digitSum(odd, "2");
       ++j;

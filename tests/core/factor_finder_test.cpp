@@ -59,11 +59,12 @@ class ReferenceFinder {
     if (remainder == " :0") return q == "1" ? b + "*" + c + " 'No more factors" : found(q, b, c);
     Text s = calc("", 'q', n, remainder);
     if (s.find('.') != Text::npos && s.find('.') > 0) s = s.substr(0, s.find('.'));
-    if (bignum::digitCompare(s, b) == -1) return n + "*" + c + " 'No more factors";
+    if (bignum::digitCompare(s, b) == bignum::DigitOrder::Less)
+      return n + "*" + c + " 'No more factors";
     int countdown = 1000;
-    if (bignum::digitCompare(b, "7") == -1) {
+    if (bignum::digitCompare(b, "7") == bignum::DigitOrder::Less) {
       for (const char* small : {"3", "5"}) {
-        if (bignum::digitCompare(b, small) == -1) b = small;
+        if (bignum::digitCompare(b, small) == bignum::DigitOrder::Less) b = small;
         q = calc(n, '/', b, remainder);
         if (remainder == " :0") return found(q, b, c);
       }
@@ -103,7 +104,7 @@ class ReferenceFinder {
       }
       d = -d;
       if (--countdown == 0) {
-        if (bignum::digitCompare(s, clean(candidateText())) == -1) {
+        if (bignum::digitCompare(s, clean(candidateText())) == bignum::DigitOrder::Less) {
           sound_.tone(2400, 0.2);
           return n + " 'No factors over " + startB;
         }
