@@ -37,7 +37,7 @@ Text factor(TestApp& t, const Text& line) {
   return factorCommand(t.app);
 }
 
-// The factor finder step by step as described, with every division, comparison and addition done
+// The factor finder as a literal trial division, with every division, comparison and addition done
 // by the big-number engine on texts, and candidates below 10^15 counted as 64-bit floats.
 class ReferenceFinder {
  public:
@@ -210,7 +210,7 @@ TEST(FactorCommand, TheBigNumberCommandWritesTheAnswerBelow) {
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"tone 2400 0.3"});
 }
 
-// Every answer line, and every sound, of the fast path equals the described algorithm's.
+// Every answer line, and every sound, of the fast path equals the literal trial division's.
 TEST(FactorCommand, AgreesWithTheTextAlgorithm) {
   std::vector<Text> lines;
   for (int n = 2; n <= 150; ++n) lines.push_back("f" + toText(std::to_string(n)));
