@@ -9,7 +9,7 @@ ARGS    ?=
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run test test-release test-sanitize bench fuzz format format-check clean \
+.PHONY: all build run test test-release test-sanitize bench bench-build peers fuzz format format-check clean \
         install uninstall package
 
 all: build
@@ -35,10 +35,16 @@ test-sanitize:
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure
 
-bench:
+bench: bench-build
+	bash bench/run_all.sh $(BENCH)
+
+# The program against bc, Python, factor and plain system calls, one table each (README, Speed).
+peers: bench-build
+	bash bench/peers.sh $(BENCH)
+
+bench-build:
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFORMULON_TESTS=OFF -DFORMULON_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
-	bash bench/run_all.sh $(BENCH)
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMULON_TESTS=OFF -DFORMULON_FUZZ=ON

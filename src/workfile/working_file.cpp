@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -49,7 +50,10 @@ const char* recordEnd(const char* start, const char* stop) {
 // that every line the program writes is read back as one line.
 class RecordReader {
  public:
-  explicit RecordReader(platform::ByteFile* file) : file_(file), block_(BlockSize) {}
+  // The block is not cleared first: read() writes only the bytes it gives, so a short file costs
+  // only the pages it fills.
+  explicit RecordReader(platform::ByteFile* file)
+      : file_(file), block_(std::make_unique_for_overwrite<char[]>(BlockSize)) {}
 
   // Bytes remain to be handed out.
   bool more() { return fill(); }
@@ -62,11 +66,11 @@ class RecordReader {
   void next(Text& record) {
     record.clear();
     while (fill()) {
-      const char* start = block_.data() + position_;
-      const char* stop = block_.data() + size_;
+      const char* start = block_.get() + position_;
+      const char* stop = block_.get() + size_;
       const char* end = recordEnd(start, stop);
       record.append(start, end);
-      position_ = static_cast<std::size_t>(end - block_.data());
+      position_ = static_cast<std::size_t>(end - block_.get());
       if (end == stop) continue;
       ++position_;
       dropLineFeed_ = *end == '\r';
@@ -87,15 +91,15 @@ class RecordReader {
       }
       if (file_ == nullptr || atEnd_) return false;
       blockStart_ += static_cast<std::int64_t>(size_);
-      size_ = file_->read(block_.data(), block_.size());
+      size_ = file_->read(block_.get(), BlockSize);
       position_ = 0;
-      atEnd_ = size_ < block_.size();
+      atEnd_ = size_ < BlockSize;
       if (size_ == 0) return false;
     }
   }
 
   platform::ByteFile* file_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::int64_t blockStart_ = 0;
@@ -169,12 +173,12 @@ void forEachRecord(const App& app, Add add) {
 // not be read.
 bool copyUnreadRecords(const LinesBeyond& beyond, BlockWriter& out) {
   if (!beyond.file) return true;
-  std::vector<char> block(BlockSize);
+  const auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
   for (std::int64_t offset = beyond.fileOffset;;) {
-    const std::optional<std::size_t> got = beyond.file->readAt(offset, block.data(), block.size());
+    const std::optional<std::size_t> got = beyond.file->readAt(offset, block.get(), BlockSize);
     if (!got) return false;
     if (*got == 0) return true;
-    out.add(std::string_view(block.data(), *got));
+    out.add(std::string_view(block.get(), *got));
     offset += static_cast<std::int64_t>(*got);
   }
 }
