@@ -49,6 +49,15 @@ double residentBytes() {
   return 0;
 }
 
+// The working file of a full sheet, in the scratch folder.
+void writeFullSheet() {
+  platform::HeadlessPlatform headless;
+  auto app = std::make_unique<App>(headless.platform);
+  fillSheet(*app);
+  app->state.workFilePath = scratchFile();
+  workfile::saveWorkingFile(*app);
+}
+
 void BM_SaveFullSheet(benchmark::State& state) {
   platform::HeadlessPlatform headless;
   auto app = std::make_unique<App>(headless.platform);
@@ -61,18 +70,11 @@ void BM_SaveFullSheet(benchmark::State& state) {
 }
 
 void BM_LoadFullSheet(benchmark::State& state) {
-  {
-    platform::HeadlessPlatform headless;
-    auto app = std::make_unique<App>(headless.platform);
-    fillSheet(*app);
-    app->state.workFilePath = scratchFile();
-    workfile::saveWorkingFile(*app);
-  }
+  writeFullSheet();
   platform::HeadlessPlatform headless;
   auto app = std::make_unique<App>(headless.platform);
   for (auto _ : state) {
-    std::optional<platform::ByteFile> file = platform::ByteFile::openForUpdate(scratchFile());
-    workfile::loadWorkingFile(*app, std::move(file));
+    workfile::loadWorkingFile(*app, platform::ByteFile::openForUpdate(scratchFile()));
     if (app->state.lastLine != LastLineIndex) state.SkipWithError("short load");
   }
   state.counters["resident_MB"] = residentBytes() / (1024 * 1024);
@@ -80,13 +82,7 @@ void BM_LoadFullSheet(benchmark::State& state) {
 
 // The full sheet loaded and saved again, as a start and an F10 do with it.
 void BM_LoadAndSaveFullSheet(benchmark::State& state) {
-  {
-    platform::HeadlessPlatform headless;
-    auto app = std::make_unique<App>(headless.platform);
-    fillSheet(*app);
-    app->state.workFilePath = scratchFile();
-    workfile::saveWorkingFile(*app);
-  }
+  writeFullSheet();
   platform::HeadlessPlatform headless;
   auto app = std::make_unique<App>(headless.platform);
   app->state.workFilePath = scratchFile();
