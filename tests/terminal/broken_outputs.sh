@@ -31,11 +31,7 @@ wait_for "exited with 0"
 cp "$work/BIG.FML" "$work/before"
 start "ulimit -f 4; $(program BIG.FML)"
 wait_for " Line 1  Col 1"
-tmux_ send-keys -t session F10
-wait_for "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED"
-tmux_ send-keys -t session Enter
-wait_for "exited with 1"
-wait_for "could not save the working file BIG.FML"
+exit_unsaved "could not save the working file BIG.FML"
 cmp -s "$work/BIG.FML" "$work/before" || fail "the old working file changed"
 no_stray_files
 echo "ok"

@@ -16,11 +16,7 @@ check_kept() {
   local name=$1 notice=$2 data=$3
   wait_for "$notice"
   wait_for "At the end this sheet is saved to a rescue file."
-  tmux_ send-keys -t session F10
-  wait_for "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED"
-  tmux_ send-keys -t session Enter
-  wait_for "exited with 1"
-  wait_for "could not be read, so it was not written"
+  exit_unsaved "could not be read, so it was not written"
   cmp -s "$work/$name" "$work/before" || fail "$name was written over"
   ls "$data"/formulon/"${name%.FML}"-*.FML > /dev/null 2>&1 || fail "no rescue file for $name"
   no_stray_files

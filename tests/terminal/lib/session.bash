@@ -72,3 +72,13 @@ no_stray_files() {
   stray=$(find "$work" -maxdepth 1 -name '.*.FML.*')
   [ -z "$stray" ] || fail "a save left $stray"
 }
+
+# F10 on a sheet that cannot be saved: the disk-error message takes a key, then the program ends
+# with status 1 and says on standard error why (the text given).
+exit_unsaved() {
+  tmux_ send-keys -t session F10
+  wait_for "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED"
+  tmux_ send-keys -t session Enter
+  wait_for "exited with 1"
+  wait_for "$1"
+}
