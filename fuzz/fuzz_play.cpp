@@ -45,6 +45,8 @@ class BoundedKeyboard : public platform::HeadlessKeyboard {
     polls_ = 0;
     HeadlessKeyboard::waitKey();
   }
+  // Its keys come from being looked at, as a terminal's do: every polling point looks.
+  bool keyMayWait() override { return true; }
 
  private:
   void polled() {

@@ -101,6 +101,16 @@ void countReference(App& app) {
   if (app.evalHooks.showProgress) app.evalHooks.showProgress();
 }
 
+// F1 and F2 at a line reference. The keyboard is looked at when it may hold a key, and at each
+// reference that redraws the progress, where a keyboard that reads its device only as it is
+// looked at (a terminal) takes in what has arrived.
+void pollEvents(App& app) {
+  if (!app.evalHooks.serveEvents) return;
+  if (app.references.referenceCount >= ProgressInterval || app.keyboard().keyMayWait()) {
+    app.evalHooks.serveEvents();
+  }
+}
+
 // Returns false when the scan was restarted.
 bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
   App& app = ev.app;
@@ -199,7 +209,7 @@ bool lineOperatorStep(Evaluation& ev, int op) {
   const double index = std::floor(ev.operand) - 1;
   if (index < FirstReachable || index > LastReachable) return true;  // just a number
   const int n = static_cast<int>(index);
-  if (app.evalHooks.serveEvents) app.evalHooks.serveEvents();  // F1 and F2 at line references
+  pollEvents(app);
   if (app.state.interrupted != 0) {
     ev.operand = 1;
     ev.flow = Flow::EndAfterStep;

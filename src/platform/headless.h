@@ -40,6 +40,7 @@ class HeadlessKeyboard : public Keyboard {
   bool takeWaitingKey(Key key) override;
   void discardKeys() override;
   void waitKey() override;
+  bool keyMayWait() override { return !available_.empty(); }
 
  private:
   void takeNowKeys();

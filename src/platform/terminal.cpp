@@ -242,6 +242,8 @@ struct TerminalPlatform::Impl {
     bool takeWaitingKey(Key key) override { return impl_.takeWaitingKey(key); }
     void discardKeys() override { impl_.discardKeys(); }
     void waitKey() override { impl_.waitKey(); }
+    // What the terminal has sent is read at the looks, which come at least now and then.
+    bool keyMayWait() override { return !impl_.keys_.empty(); }
 
    private:
     Impl& impl_;
