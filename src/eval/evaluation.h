@@ -158,7 +158,7 @@ inline double checkMemory(App& app) {
   return static_cast<double>(freeTextMemory());
 }
 
-// The steps of the evaluation (evaluator.cpp).
+// The steps of the evaluation that the steps of the other files run (evaluator.cpp).
 // An operand is complete: the operators waiting for it are applied. ahead is what follows
 // scanPos.
 void applyPending(Evaluation& ev, const Lookahead& ahead);
@@ -171,22 +171,51 @@ void closeBracket(Evaluation& ev, const Lookahead& ahead);
 inline void closeBracket(Evaluation& ev) {
   closeBracket(ev, ev.lookahead());
 }
-// Stores into register c after ">", else reads it and applies it; ahead is what follows scanPos.
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead);
 
 // Registers and operands (registers.cpp).
 void assignment(Evaluation& ev, int letter);
-void storeIntoRegister(Evaluation& ev, int c);
-void piAction(Evaluation& ev, const Lookahead& ahead);
-void lineNumberAction(Evaluation& ev, const Lookahead& ahead);
-void randomAction(Evaluation& ev, const Lookahead& ahead);
+// The operands of p, # and rd.
+inline constexpr double PiValue = 180 * DegToRad;  // 3.141592653589794, as degrees see pi
+double lineNumberOperand(const App& app);
+double randomOperand(App& app);
 void resetAction(Evaluation& ev, bool allRegisters);
 void meanAction(Evaluation& ev);
 void showAction(Evaluation& ev);
 
-// Line references, loops and labels (line_refs.cpp). lineOperatorStep returns false when the
-// scan was restarted, so that applyPending is left at once.
-bool lineOperatorStep(Evaluation& ev, int op);
+// Line references, loops and labels (line_refs.cpp; the line-operator step itself, which every
+// pass of a loop runs, is in evaluator.cpp).
+// References reach the line indexes 1..1999 (line numbers 2..2000).
+inline constexpr int FirstReachable = 1;
+inline constexpr int LastReachable = 1999;
+inline constexpr int NestingLimit = 100;
+inline constexpr int ProgressInterval = 1000;
+
+// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
+inline int lineFunctionCode(int lineNumber) {
+  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
+  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
+}
+inline int lineNumberOf(int lineFunction) {
+  switch (lineFunction) {
+    case 'u':
+      return 2;
+    case 'w':
+      return 3;
+    case 'j':
+      return 4;
+    case 'd':
+      return 5;
+    default:
+      return lineFunction - 200;
+  }
+}
+
+// value>£n: the running product is written in front of the text of line index n.
+void storeIntoLine(Evaluation& ev, int n);
+// Line index n, which is not the line being evaluated at this depth, is evaluated one level
+// deeper into the operand.
+void nestedEvaluation(Evaluation& ev, int n);
+void loopLimitNotice(Evaluation& ev);
 void labelReference(Evaluation& ev);
 void reservedNotice(Evaluation& ev);
 

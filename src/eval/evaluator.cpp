@@ -129,11 +129,76 @@ void raiseTop(Evaluation& ev) {
   storeProduct(ev);
 }
 
-void dispatchPending(Evaluation& ev, const Lookahead& ahead);
+// The line being evaluated at this depth refers to itself: its evaluation starts again.
+// Registers and lines changed during the pass keep their new values.
+void restart(Evaluation& ev) {
+  ev.scanPos = 0;
+  ev.valueTop = 0;
+  ev.operatorTop = 0;
+  ev.termCount = 1;
+  ev.restarted = true;
+}
+
+// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
+void countReference(App& app) {
+  LineReferences& references = app.references;
+  if (++references.referenceCount <= ProgressInterval) return;
+  references.referenceCount = 0;
+  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
+}
+
+// F1 and F2 at a line reference. The keyboard is looked at when it may hold a key, and at each
+// reference that redraws the progress, where a keyboard that reads its device only as it is
+// looked at (a terminal) takes in what has arrived.
+void pollEvents(App& app) {
+  if (!app.evalHooks.serveEvents) return;
+  if (app.references.referenceCount >= ProgressInterval || app.keyboard().keyMayWait()) {
+    app.evalHooks.serveEvents();
+  }
+}
+
+// The top operator is a line operator and its operand has arrived. Here rather than with the
+// other line steps: every pass of a loop runs it, and the scan is flattened with it. Returns
+// false when a self-reference restarted the scan, so that the continuation is left at once.
+bool lineOperatorStep(Evaluation& ev, int op) {
+  App& app = ev.app;
+  double& f = app.registers.regF;
+  if (op != code::LineReference) {
+    f = ev.operand;  // the argument of a line function arrives in register f
+    ev.operand = lineNumberOf(op);
+  }
+  if (std::fabs(f) < Floor) f = Floor;
+  const double index = std::floor(ev.operand) - 1;
+  if (index < FirstReachable || index > LastReachable) return true;  // just a number
+  const int n = static_cast<int>(index);
+  pollEvents(app);
+  LineReferences& references = app.references;
+  if (app.state.interrupted != 0) {
+    ev.operand = 1;
+    ev.flow = Flow::EndAfterStep;
+  } else if (ev.operatorTop >= 3 && ev.operatorBelow(1) == code::Store) {
+    storeIntoLine(ev, n);
+  } else if (references.nestingDepth < NestingLimit) {
+    app.events.f1Enabled = true;  // served at each line reference from here on
+    app.events.f2Enabled = true;
+    if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
+      // A restart counts for the progress redraw too, so that a loop that never reaches its end
+      // still keeps the screen current.
+      countReference(app);
+      restart(ev);
+      return false;
+    }
+    nestedEvaluation(ev, n);
+  } else {
+    loopLimitNotice(ev);
+  }
+  countReference(app);
+  return true;
+}
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
-// a comparison, a line, a power), and goes on with the operator below it.
-void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+// a comparison, a line, a power). Returns true when the operators below wait for the result.
+bool applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
       functionStep(ev, op);
@@ -151,7 +216,7 @@ void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, Operat
       ev.topValue() = 1;
       break;
     case OperatorKind::Line:
-      if (!lineOperatorStep(ev, op)) return;  // a self-reference restarted the scan
+      if (!lineOperatorStep(ev, op)) return false;  // a self-reference restarted the scan
       break;
     case OperatorKind::Power:
       raiseTop(ev);
@@ -161,39 +226,141 @@ void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, Operat
       break;
   }
   // The applied operator leaves. At the bottom nothing is left to apply it to.
-  if (!ev.popOperator()) return;
+  if (!ev.popOperator()) return false;
   ev.scanPos = ahead.blanksEnd;
   // The result is the base of a following power (for a power, the base of the next one).
   if (ahead.character == code::Power) {
+    pushProduct(ev);
+    return false;
+  }
+  return true;
+}
+
+// The operators that wait for an operand are applied to it, innermost first, until one of them
+// takes the operand into the value stack.
+void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
+  for (;;) {
+    const int op = ev.topOperator();
+    const OperatorKind kind = kindOf(op);
+    switch (kind) {
+      case OperatorKind::Product:
+        multiplyTop(ev);
+        return;
+      case OperatorKind::Divide:
+        divideTop(ev);
+        return;
+      case OperatorKind::Push:
+        pushProduct(ev);
+        return;
+      case OperatorKind::StoreAt:
+        ev.app.registers.upperRegs[0] = ev.operand;
+        ev.lowerOperatorTop();
+        return;
+      default:
+        if (!applyWaitingOperator(ev, ahead, op, kind)) return;
+    }
+  }
+}
+
+}  // namespace
+
+void applyPending(Evaluation& ev, const Lookahead& ahead) {
+  // A power applies to this operand alone: it becomes a product of its own.
+  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
     pushProduct(ev);
     return;
   }
   dispatchPending(ev, ahead);
 }
 
-// The operators that wait for an operand are applied to it, innermost first, until one of them
-// takes the operand into the value stack.
-void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
-  const int op = ev.topOperator();
-  const OperatorKind kind = kindOf(op);
-  switch (kind) {
-    case OperatorKind::Product:
-      multiplyTop(ev);
-      return;
-    case OperatorKind::Divide:
-      divideTop(ev);
-      return;
-    case OperatorKind::Push:
-      pushProduct(ev);
-      return;
-    case OperatorKind::StoreAt:
-      ev.app.registers.upperRegs[0] = ev.operand;
+void closeTerm(Evaluation& ev, int c) {
+  closeTerm(ev, c, termRoleOf(ev.topOperator()));
+}
+
+namespace {
+
+void closeTerm(Evaluation& ev, int c, TermRole top) {
+  switch (top) {
+    case TermRole::Start:
+      // A sign at the start of a level opens a new running sum.
+      if (ev.operatorTop < StackLimit) {
+        ev.raiseBoth();
+        ev.topValue() = 0;
+      } else {
+        ev.app.sound().beep();
+      }
+      break;
+    case TermRole::Minus:
+      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
+      break;
+    case TermRole::Product:
+      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
+        if (below == code::Plus) ev.topValue() = -ev.topValue();
+        double& sum = ev.valueBelow(1);
+        assignFinite(sum, sum - ev.topValue());
+        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+        ev.lowerBoth();
+      }
+      break;  // otherwise the product itself becomes the running sum
+    default:
+      break;  // c replaces the pending operator
+  }
+  ev.setTopOperator(c);
+}
+
+// ">" and a register: the running product (with the sign of its term) is stored, and no operand
+// is applied.
+void storeIntoRegister(Evaluation& ev, int c) {
+  ev.popOperator();  // the ">"
+  double v = ev.topValue();
+  if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
+  if (ev.operatorTop > 1 && ev.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
+  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) *slot = v;
+}
+
+// Here rather than with the other register steps: it is the operand step of every register
+// character, and the scan is flattened with it. The operand is what the register character
+// reads when it names none (p, # and rd).
+void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
+  if (ev.topOperator() == code::Store) {
+    storeIntoRegister(ev, c);  // the running product goes on unchanged
+    return;
+  }
+  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
+  applyPending(ev, ahead);
+}
+
+}  // namespace
+
+void closeBracket(Evaluation& ev, const Lookahead& ahead) {
+  if (ev.operatorTop > 0) {
+    closeTerm(ev, ev.current);
+    if (ev.operatorBelow(1) == code::AssignMark) {
+      ev.lowerOperatorTop();
+      ev.setTopOperator(code::Store);
+      const int letter = ev.operatorBelow(1);
+      storeIntoRegister(ev, letter);
+      ev.current = letter;
+    }
+    if (ev.operatorTop < 2) ev.operatorTop = 2;
+    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
+      // The bracket's value stays as a product of its own, its bracket code standing as the
+      // marker, so that the following power applies to it alone.
       ev.lowerOperatorTop();
       return;
-    default:
-      applyWaitingOperator(ev, ahead, op, kind);
+    }
+    ev.lowerOperatorTop();
   }
+  ev.operand = ev.topValue();
+  if (ev.operatorTop > 0) {
+    ev.lowerBoth();
+  } else {
+    ev.app.sound().beep();
+  }
+  dispatchPending(ev, ahead);
 }
+
+namespace {
 
 void additiveStep(Evaluation& ev, int c) {
   const TermRole top = termRoleOf(ev.topOperator());
@@ -251,7 +418,8 @@ void runToken(Evaluation& ev, const Token& token) {
       labelReference(ev);
       break;
     case Action::LineNumber:
-      lineNumberAction(ev, token.ahead);
+      ev.operand = lineNumberOperand(ev.app);
+      registerAccess(ev, '#', token.ahead);
       break;
     case Action::Factorial:
       postfixFactorial(ev);
@@ -274,10 +442,12 @@ void runToken(Evaluation& ev, const Token& token) {
       additiveStep(ev, token.code);
       break;
     case Action::Pi:
-      piAction(ev, token.ahead);
+      ev.operand = PiValue;
+      registerAccess(ev, 'p', token.ahead);
       break;
     case Action::Random:
-      randomAction(ev, token.ahead);
+      ev.operand = randomOperand(ev.app);
+      registerAccess(ev, 'r', token.ahead);
       break;
     case Action::Reset:
       resetAction(ev, token.code == '*');
@@ -310,10 +480,8 @@ void runToken(Evaluation& ev, const Token& token) {
 }
 
 // Runs the tokens from scanPos on until the text or the scan ends. An end after the current
-// step leaves scanPos after it, as the end step's look-ahead expects. The steps of this file are
-// built into the scan (flattened), so that a loop's pass runs them without calls and keeps the
-// stack tops at hand.
-[[gnu::flatten]] void scan(Evaluation& ev) {
+// step leaves scanPos after it, as the end step's look-ahead expects.
+void scan(Evaluation& ev) {
   TokenTable& tokens = ev.tokens;
   const int length = ev.length();  // the text changes only when the scan ends
   while (ev.scanPos <= length) {
@@ -338,6 +506,18 @@ bool endOfEvaluation(Evaluation& ev) {
   if (ev.operatorTop != 1) ev.app.sound().beep();  // brackets or operators left open
   ev.app.registers.upperRegs[0] = ev.result;
   return true;
+}
+
+// The steps of this file are built into the run (flattened), so that a loop's pass runs them
+// without calls.
+[[gnu::flatten]] void run(Evaluation& ev) {
+  for (;;) {
+    scan(ev);
+    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) break;
+    if (endOfEvaluation(ev)) break;
+    ev.flow = Flow::Scanning;
+    ev.scanPos = 1;
+  }
 }
 
 // What one evaluation in progress reads: its own copy of the text, so that lines moving under it
@@ -383,16 +563,6 @@ bool returnsAtOnce(const App& app) {
   return app.state.interrupted != 0 || app.references.nestingDepth > 100;
 }
 
-void run(Evaluation& ev) {
-  for (;;) {
-    scan(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
-    if (endOfEvaluation(ev)) return;
-    ev.flow = Flow::Scanning;
-    ev.scanPos = 1;
-  }
-}
-
 }  // namespace
 
 Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
@@ -416,91 +586,6 @@ Completion evaluateFormula(App& app, Text& text, double& result, double& x, doub
     if (returnsAtOnce(app)) break;
   }
   return labelJump ? Completion::LabelJump : Completion::Finished;
-}
-
-void applyPending(Evaluation& ev, const Lookahead& ahead) {
-  // A power applies to this operand alone: it becomes a product of its own.
-  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
-    pushProduct(ev);
-    return;
-  }
-  dispatchPending(ev, ahead);
-}
-
-void closeTerm(Evaluation& ev, int c) {
-  closeTerm(ev, c, termRoleOf(ev.topOperator()));
-}
-
-namespace {
-
-void closeTerm(Evaluation& ev, int c, TermRole top) {
-  switch (top) {
-    case TermRole::Start:
-      // A sign at the start of a level opens a new running sum.
-      if (ev.operatorTop < StackLimit) {
-        ev.raiseBoth();
-        ev.topValue() = 0;
-      } else {
-        ev.app.sound().beep();
-      }
-      break;
-    case TermRole::Minus:
-      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
-      break;
-    case TermRole::Product:
-      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
-        if (below == code::Plus) ev.topValue() = -ev.topValue();
-        double& sum = ev.valueBelow(1);
-        assignFinite(sum, sum - ev.topValue());
-        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
-        ev.lowerBoth();
-      }
-      break;  // otherwise the product itself becomes the running sum
-    default:
-      break;  // c replaces the pending operator
-  }
-  ev.setTopOperator(c);
-}
-
-}  // namespace
-
-void closeBracket(Evaluation& ev, const Lookahead& ahead) {
-  if (ev.operatorTop > 0) {
-    closeTerm(ev, ev.current);
-    if (ev.operatorBelow(1) == code::AssignMark) {
-      ev.lowerOperatorTop();
-      ev.setTopOperator(code::Store);
-      const int letter = ev.operatorBelow(1);
-      storeIntoRegister(ev, letter);
-      ev.current = letter;
-    }
-    if (ev.operatorTop < 2) ev.operatorTop = 2;
-    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
-      // The bracket's value stays as a product of its own, its bracket code standing as the
-      // marker, so that the following power applies to it alone.
-      ev.lowerOperatorTop();
-      return;
-    }
-    ev.lowerOperatorTop();
-  }
-  ev.operand = ev.topValue();
-  if (ev.operatorTop > 0) {
-    ev.lowerBoth();
-  } else {
-    ev.app.sound().beep();
-  }
-  dispatchPending(ev, ahead);
-}
-
-// Here rather than with the other register steps: it is the operand step of every register
-// character, and the scan is flattened with it.
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
-  if (ev.topOperator() == code::Store) {
-    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
-    return;
-  }
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
-  applyPending(ev, ahead);
 }
 
 }  // namespace formulon::eval

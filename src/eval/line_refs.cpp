@@ -10,68 +10,10 @@ namespace formulon::eval {
 
 namespace {
 
-// References reach the line indexes 1..1999 (line numbers 2..2000).
-constexpr int FirstReachable = 1;
-constexpr int LastReachable = 1999;
-constexpr int NestingLimit = 100;
-constexpr int ProgressInterval = 1000;
-
-// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
-int lineFunctionCode(int lineNumber) {
-  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
-  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
-}
-
-int lineNumberOf(int op) {
-  switch (op) {
-    case 'u':
-      return 2;
-    case 'w':
-      return 3;
-    case 'j':
-      return 4;
-    case 'd':
-      return 5;
-    default:
-      return op - 200;
-  }
-}
-
 // A notice written at a cursor position outside the sheet is dropped rather than written
 // elsewhere; the text is copied first, as it may be the line it replaces.
 void copyLine(App& app, int to, int from) {
   app.sheet.setLineIfHeld(to, Text(app.sheet.lineOrEmpty(from)));
-}
-
-void storeIntoLine(Evaluation& ev, int n) {
-  App& app = ev.app;
-  ev.lowerOperatorTop();  // the line operator leaves; ">" is on top
-  double v = ev.topValue();
-  if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
-  Text number = numberText(v);
-  // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
-  if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
-  // A line holds at most LineCapacity characters: a store that would pass it has no effect.
-  Text& line = app.sheet.line(n);
-  if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
-  if (n > app.state.lastLine) {
-    app.sound().tone(400, 5);
-    app.state.lastLine = static_cast<std::int16_t>(n);
-    insertLine(app);  // the stored line moves down with the lines below the cursor
-    app.sheet.setLineIfHeld(app.state.currentLine,
-                            "< memory was expanded to line" + numberText(n + 2) + " >");
-  }
-  ev.operand = 1;  // the product marker multiplies the stored value by 1
-}
-
-// The line being evaluated at this depth refers to itself: its evaluation starts again.
-// Registers and lines changed during the pass keep their new values.
-void restart(Evaluation& ev) {
-  ev.scanPos = 0;
-  ev.valueTop = 0;
-  ev.operatorTop = 0;
-  ev.termCount = 1;
-  ev.restarted = true;
 }
 
 // Undoes the nesting also when the evaluation unwinds (the memory-full recovery), so that the
@@ -92,56 +34,6 @@ struct NestedLevel {
   NestedLevel& operator=(const NestedLevel&) = delete;
   App& app;
 };
-
-// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
-void countReference(App& app) {
-  LineReferences& references = app.references;
-  if (++references.referenceCount <= ProgressInterval) return;
-  references.referenceCount = 0;
-  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
-}
-
-// F1 and F2 at a line reference. The keyboard is looked at when it may hold a key, and at each
-// reference that redraws the progress, where a keyboard that reads its device only as it is
-// looked at (a terminal) takes in what has arrived.
-void pollEvents(App& app) {
-  if (!app.evalHooks.serveEvents) return;
-  if (app.references.referenceCount >= ProgressInterval || app.keyboard().keyMayWait()) {
-    app.evalHooks.serveEvents();
-  }
-}
-
-// Returns false when the scan was restarted.
-bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
-  App& app = ev.app;
-  app.events.f1Enabled = true;
-  app.events.f2Enabled = true;
-  const LineReferences& references = app.references;
-  if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
-    // A restart counts for the progress redraw too, so that a loop that never reaches its end
-    // still keeps the screen current.
-    countReference(app);
-    restart(ev);
-    return false;
-  }
-  NestedLevel level(app, n);
-  if (evaluateFormula(app, app.sheet.line(n), ev.operand, ev.x, ev.y) == Completion::LabelJump) {
-    ev.labelJump = true;
-  }
-  app.sheet.value(n) = ev.operand;
-  return true;
-}
-
-void loopLimitNotice(Evaluation& ev) {
-  App& app = ev.app;
-  insertLine(app);
-  const int cursor = app.state.currentLine;
-  copyLine(app, cursor, cursor + 1);
-  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
-  ev.flow = Flow::EndAfterStep;
-  app.sound().play("L8N50");
-  app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
-}
 
 enum class Terminator { EndOfText, InPlace, Consumed, LineNumber, Jump };
 
@@ -198,30 +90,45 @@ void unknownLabel(Evaluation& ev, bool semicolon) {
 
 }  // namespace
 
-bool lineOperatorStep(Evaluation& ev, int op) {
+void storeIntoLine(Evaluation& ev, int n) {
   App& app = ev.app;
-  double& f = app.registers.regF;
-  if (op != code::LineReference) {
-    f = ev.operand;  // the argument of a line function arrives in register f
-    ev.operand = lineNumberOf(op);
+  ev.lowerOperatorTop();  // the line operator leaves; ">" is on top
+  double v = ev.topValue();
+  if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
+  Text number = numberText(v);
+  // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
+  if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
+  // A line holds at most LineCapacity characters: a store that would pass it has no effect.
+  Text& line = app.sheet.line(n);
+  if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
+  if (n > app.state.lastLine) {
+    app.sound().tone(400, 5);
+    app.state.lastLine = static_cast<std::int16_t>(n);
+    insertLine(app);  // the stored line moves down with the lines below the cursor
+    app.sheet.setLineIfHeld(app.state.currentLine,
+                            "< memory was expanded to line" + numberText(n + 2) + " >");
   }
-  if (std::fabs(f) < Floor) f = Floor;
-  const double index = std::floor(ev.operand) - 1;
-  if (index < FirstReachable || index > LastReachable) return true;  // just a number
-  const int n = static_cast<int>(index);
-  pollEvents(app);
-  if (app.state.interrupted != 0) {
-    ev.operand = 1;
-    ev.flow = Flow::EndAfterStep;
-  } else if (ev.operatorTop >= 3 && ev.operatorBelow(1) == code::Store) {
-    storeIntoLine(ev, n);
-  } else if (app.references.nestingDepth < NestingLimit) {
-    if (!nestedEvaluationOrLoop(ev, n)) return false;
-  } else {
-    loopLimitNotice(ev);
+  ev.operand = 1;  // the product marker multiplies the stored value by 1
+}
+
+void nestedEvaluation(Evaluation& ev, int n) {
+  App& app = ev.app;
+  NestedLevel level(app, n);
+  if (evaluateFormula(app, app.sheet.line(n), ev.operand, ev.x, ev.y) == Completion::LabelJump) {
+    ev.labelJump = true;
   }
-  countReference(app);
-  return true;
+  app.sheet.value(n) = ev.operand;
+}
+
+void loopLimitNotice(Evaluation& ev) {
+  App& app = ev.app;
+  insertLine(app);
+  const int cursor = app.state.currentLine;
+  copyLine(app, cursor, cursor + 1);
+  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  ev.flow = Flow::EndAfterStep;
+  app.sound().play("L8N50");
+  app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
 }
 
 void labelReference(Evaluation& ev) {

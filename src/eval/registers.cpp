@@ -11,28 +11,6 @@ namespace formulon::eval {
 
 namespace {
 
-// The bank index of each register character: @ 0, A-Z 1-26, Å 27, Ä 28, Ö 29, Ü 30, ë 31.
-constexpr std::array<std::int8_t, 256> makeBankIndex() {
-  std::array<std::int8_t, 256> index{};
-  index.fill(-1);
-  index['@'] = 0;
-  for (int c = 'A'; c <= 'Z'; ++c)
-    index[static_cast<unsigned>(c)] = static_cast<std::int8_t>(c - 64);
-  index[glyph::RingA] = 27;
-  index[glyph::UmlautA] = 28;
-  index[glyph::UmlautO] = 29;
-  index[glyph::UmlautU] = 30;
-  index[glyph::UmlautE] = 31;
-  return index;
-}
-
-constexpr std::array<std::int8_t, 256> BankIndex = makeBankIndex();
-
-// Random numbers in [0, 1) from the top 53 bits, the same on every platform.
-double randomFraction(App& app) {
-  return static_cast<double>(app.random() >> 11) * 0x1.0p-53;
-}
-
 const char HexDigits[] = "0123456789ABCDEF";
 
 // The digits of a in base 16, 8 or 2, with up to 50 fraction digits; nothing for a magnitude
@@ -82,23 +60,6 @@ Text sexagesimalText(double v) {
 
 }  // namespace
 
-double* registerSlot(App& app, double& x, double& y, int c) {
-  switch (c) {
-    case 'x':
-      return &x;
-    case 'y':
-      return &y;
-    case 'z':
-      return &app.registers.regZ;
-    case 'f':
-      return &app.registers.regF;
-    default:
-      break;
-  }
-  if (c < 0 || c > 255 || BankIndex[static_cast<unsigned>(c)] < 0) return nullptr;
-  return &app.registers.upperRegs[static_cast<std::size_t>(BankIndex[static_cast<unsigned>(c)])];
-}
-
 Text showText(double v, int notation) {
   Text out(1, v < 0 ? '-' : ' ');
   switch (notation) {
@@ -134,31 +95,17 @@ void assignment(Evaluation& ev, int letter) {
   ev.termCount = 1;
 }
 
-void storeIntoRegister(Evaluation& ev, int c) {
-  ev.popOperator();  // the ">"
-  double v = ev.topValue();
-  if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
-  if (ev.operatorTop > 1 && ev.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) *slot = v;
-}
-
-void piAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.operand = 180 * DegToRad;  // 3.141592653589794, as the degree conversions see pi
-  registerAccess(ev, 'p', ahead);
-}
-
-void lineNumberAction(Evaluation& ev, const Lookahead& ahead) {
-  const LineReferences& references = ev.app.references;
+double lineNumberOperand(const App& app) {
+  const LineReferences& references = app.references;
   const int line = references.nestingDepth > 0
                        ? references.depthLine[static_cast<std::size_t>(references.nestingDepth)]
-                       : ev.app.state.currentLine;
-  ev.operand = 1 + line;
-  registerAccess(ev, '#', ahead);
+                       : app.state.currentLine;
+  return 1 + line;
 }
 
-void randomAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.operand = randomFraction(ev.app);
-  registerAccess(ev, 'r', ahead);
+// Random numbers in [0, 1) from the top 53 bits, the same on every platform.
+double randomOperand(App& app) {
+  return static_cast<double>(app.random() >> 11) * 0x1.0p-53;
 }
 
 void resetAction(Evaluation& ev, bool allRegisters) {
