@@ -476,6 +476,8 @@ void runToken(Evaluation& ev, const Token& token) {
     case Action::Error:
       ev.app.sound().beep();
       break;
+    default:
+      __builtin_unreachable();  // every action has its case: no range check before the jump
   }
 }
 
