@@ -47,9 +47,8 @@ enum class Flow : std::uint8_t {
   RunningTotal,  // ends at once; the rest of the text after Σ is evaluated in its place
 };
 
-// The value stack holds, for every open level, a running sum with a running product above it;
-// the operator stack holds what is pending between them. Both tops stay within 0..StackLimit
-// whatever the text, so no step ever reads or writes outside the stacks.
+// What one evaluation reads and writes. The value stack holds, for every open level, a running
+// sum with a running product above it; the operator stack holds what is pending between them.
 struct Evaluation {
   Evaluation(App& appIn, Text& sourceIn, TokenTable& tokensIn, Text& textIn, double& resultIn,
              double& xIn, double& yIn)
@@ -73,9 +72,6 @@ struct Evaluation {
 
   std::array<double, StackLimit + 1> valueStack{};
   std::array<std::int16_t, StackLimit + 1> operatorStack{};
-  int valueTop = 0;
-  int operatorTop = 0;
-  double operand = 0;
   int scanPos = 1;  // 1-based position of the character being read
   int termCount = 1;
   bool pendingBracketAssign = false;
@@ -85,23 +81,58 @@ struct Evaluation {
                            // may restart it and then goes on)
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
-  double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
-  double& valueBelow(int k) {
-    return valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
+  // The show command rewrites what is read: the tokens are read anew from the new text.
+  void rewriteSource(Text rewritten) {
+    source = std::move(rewritten);
+    tokens.restart(source, app.state.extMode);
   }
-  int topOperator() const { return operatorStack[static_cast<std::size_t>(operatorTop)]; }
+
+  int length() const { return static_cast<int>(source.size()); }
+  // The byte at scanPos + offset, or code::None outside the text.
+  int peek(int offset) const {
+    const int index = scanPos - 1 + offset;
+    if (index < 0 || index >= length()) return code::None;
+    return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
+  }
+  Lookahead lookahead() const { return lookaheadAfter(source, scanPos); }
+};
+
+// The tops of the two stacks and the operand: what every step changes. Both tops stay within
+// 0..StackLimit whatever the text, so no step ever reads or writes outside the stacks. The scan
+// keeps its machine in locals, so that a pass of a loop works in registers; a step of another
+// file runs on a copy, which the scan takes back after it.
+struct Machine {
+  explicit Machine(Evaluation& evaluation) : ev(evaluation) {}
+
+  Evaluation& ev;
+  int valueTop = 0;
+  int operatorTop = 0;
+  double operand = 0;
+
+  void takeBack(const Machine& copy) {
+    valueTop = copy.valueTop;
+    operatorTop = copy.operatorTop;
+    operand = copy.operand;
+  }
+  void beep() { ev.app.sound().beep(); }
+
+  double& topValue() { return ev.valueStack[static_cast<std::size_t>(valueTop)]; }
+  double& valueBelow(int k) {
+    return ev.valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
+  }
+  int topOperator() const { return ev.operatorStack[static_cast<std::size_t>(operatorTop)]; }
   int operatorBelow(int k) const {
-    return operatorStack[static_cast<std::size_t>(std::max(operatorTop - k, 0))];
+    return ev.operatorStack[static_cast<std::size_t>(std::max(operatorTop - k, 0))];
   }
   void setTopOperator(int c) {
     if (c != code::None)
-      operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
+      ev.operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
   }
 
   // A push onto a full operator stack is refused with a beep.
   bool pushOperator(int c) {
     if (operatorTop >= StackLimit) {
-      app.sound().beep();
+      beep();
       return false;
     }
     ++operatorTop;
@@ -111,7 +142,7 @@ struct Evaluation {
   // A pop at the bottom beeps and leaves the stacks as they are.
   bool popOperator() {
     if (operatorTop == 0) {
-      app.sound().beep();
+      beep();
       return false;
     }
     --operatorTop;
@@ -128,21 +159,6 @@ struct Evaluation {
     lowerOperatorTop();
     lowerValueTop();
   }
-
-  // The show command rewrites what is read: the tokens are read anew from the new text.
-  void rewriteSource(Text rewritten) {
-    source = std::move(rewritten);
-    tokens.restart(source, app.state.extMode);
-  }
-
-  int length() const { return static_cast<int>(source.size()); }
-  // The byte at scanPos + offset, or code::None outside the text.
-  int peek(int offset) const {
-    const int index = scanPos - 1 + offset;
-    if (index < 0 || index >= length()) return code::None;
-    return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
-  }
-  Lookahead lookahead() const { return lookaheadAfter(source, scanPos); }
 };
 
 // Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
@@ -161,26 +177,26 @@ inline double checkMemory(App& app) {
 // The steps of the evaluation that the steps of the other files run (evaluator.cpp).
 // An operand is complete: the operators waiting for it are applied. ahead is what follows
 // scanPos.
-void applyPending(Evaluation& ev, const Lookahead& ahead);
-inline void applyPending(Evaluation& ev) {
-  applyPending(ev, ev.lookahead());
+void applyPending(Machine& m, const Lookahead& ahead);
+inline void applyPending(Machine& m) {
+  applyPending(m, m.ev.lookahead());
 }
-void closeTerm(Evaluation& ev, int c);
+void closeTerm(Machine& m, int c);
 // Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
-void closeBracket(Evaluation& ev, const Lookahead& ahead);
-inline void closeBracket(Evaluation& ev) {
-  closeBracket(ev, ev.lookahead());
+void closeBracket(Machine& m, const Lookahead& ahead);
+inline void closeBracket(Machine& m) {
+  closeBracket(m, m.ev.lookahead());
 }
 
 // Registers and operands (registers.cpp).
-void assignment(Evaluation& ev, int letter);
+void assignment(Machine& m, int letter);
 // The operands of p, # and rd.
 inline constexpr double PiValue = 180 * DegToRad;  // 3.141592653589794, as degrees see pi
 double lineNumberOperand(const App& app);
 double randomOperand(App& app);
 void resetAction(Evaluation& ev, bool allRegisters);
-void meanAction(Evaluation& ev);
-void showAction(Evaluation& ev);
+void meanAction(Machine& m);
+void showAction(Machine& m);
 
 // Line references, loops and labels (line_refs.cpp; the line-operator step itself, which every
 // pass of a loop runs, is in evaluator.cpp).
@@ -211,17 +227,17 @@ inline int lineNumberOf(int lineFunction) {
 }
 
 // value>£n: the running product is written in front of the text of line index n.
-void storeIntoLine(Evaluation& ev, int n);
+void storeIntoLine(Machine& m, int n);
 // Line index n, which is not the line being evaluated at this depth, is evaluated one level
 // deeper into the operand.
-void nestedEvaluation(Evaluation& ev, int n);
+void nestedEvaluation(Machine& m, int n);
 void loopLimitNotice(Evaluation& ev);
-void labelReference(Evaluation& ev);
+void labelReference(Machine& m);
 void reservedNotice(Evaluation& ev);
 
 // Functions (functions.cpp).
-void functionStep(Evaluation& ev, int op);
-void postfixFactorial(Evaluation& ev);
+void functionStep(Machine& m, int op);
+void postfixFactorial(Machine& m);
 double power(App& app, double base, double exponent);
 
 }  // namespace formulon::eval

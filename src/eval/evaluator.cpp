@@ -82,61 +82,70 @@ TermRole termRoleOf(int op) {
   return Operators.term[static_cast<unsigned>(op) & 0xFF];
 }
 
-void closeTerm(Evaluation& ev, int c, TermRole top);
+// A step of another file runs on a copy of the machine, which is taken back after it: the scan's
+// own machine never leaves the scan, so that it can stay in registers.
+template <class Step>
+void onCopy(Machine& m, Step step) {
+  Machine copy(m);
+  step(copy);
+  m.takeBack(copy);
+}
+
+void closeTerm(Machine& m, int c, TermRole top);
 
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
-void storeProduct(Evaluation& ev) {
-  double& operand = ev.operand;
+void storeProduct(Machine& m) {
+  double& operand = m.operand;
   const double magnitude = std::fabs(operand);
   if (!(magnitude >= Floor && magnitude < Ceiling)) {
     if (magnitude < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
     if (magnitude >= Ceiling) operand = std::copysign(ValueCeiling, operand);
   }
-  ev.topValue() = operand;
-  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
+  m.topValue() = operand;
+  m.setTopOperator(code::ProductMark);
 }
 
 // The operand becomes a product of its own, above whatever stands on the stacks.
-void pushProduct(Evaluation& ev) {
-  if (ev.operatorTop < StackLimit) {
-    ev.raiseBoth();
+void pushProduct(Machine& m) {
+  if (m.operatorTop < StackLimit) {
+    m.raiseBoth();
   } else {
-    ev.app.sound().beep();  // the operand overwrites the top value and its marker
+    m.beep();  // the operand overwrites the top value and its marker
   }
-  storeProduct(ev);
+  storeProduct(m);
 }
 
-void multiplyTop(Evaluation& ev) {
-  assignFinite(ev.operand, ev.operand * ev.topValue());
-  storeProduct(ev);
+void multiplyTop(Machine& m) {
+  assignFinite(m.operand, m.operand * m.topValue());
+  storeProduct(m);
 }
 
-void divideTop(Evaluation& ev) {
-  double& operand = ev.operand;
+void divideTop(Machine& m) {
+  double& operand = m.operand;
   if (operand == 0) {
     operand = Floor;
   } else if (std::fabs(operand) < Floor) {
     operand = std::copysign(Floor, operand);
   }
-  assignFinite(operand, ev.topValue() / operand);
-  ev.popOperator();
-  storeProduct(ev);
+  assignFinite(operand, m.topValue() / operand);
+  m.popOperator();
+  storeProduct(m);
 }
 
-void raiseTop(Evaluation& ev) {
-  ev.operand = power(ev.app, ev.topValue(), ev.operand);
-  ev.popOperator();
-  storeProduct(ev);
+void raiseTop(Machine& m) {
+  m.operand = power(m.ev.app, m.topValue(), m.operand);
+  m.popOperator();
+  storeProduct(m);
 }
 
 // The line being evaluated at this depth refers to itself: its evaluation starts again.
 // Registers and lines changed during the pass keep their new values.
-void restart(Evaluation& ev) {
-  ev.scanPos = 0;
-  ev.valueTop = 0;
-  ev.operatorTop = 0;
-  ev.termCount = 1;
-  ev.restarted = true;
+void restart(Machine& m) {
+  m.ev.scanPos = 0;
+  m.valueTop = 0;
+  m.operatorTop = 0;
+  m.ev.termCount = 1;
+  m.ev.restarted = true;
 }
 
 // Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
@@ -160,24 +169,24 @@ void pollEvents(App& app) {
 // The top operator is a line operator and its operand has arrived. Here rather than with the
 // other line steps: every pass of a loop runs it, and the scan is flattened with it. Returns
 // false when a self-reference restarted the scan, so that the continuation is left at once.
-bool lineOperatorStep(Evaluation& ev, int op) {
-  App& app = ev.app;
+bool lineOperatorStep(Machine& m, int op) {
+  App& app = m.ev.app;
   double& f = app.registers.regF;
   if (op != code::LineReference) {
-    f = ev.operand;  // the argument of a line function arrives in register f
-    ev.operand = lineNumberOf(op);
+    f = m.operand;  // the argument of a line function arrives in register f
+    m.operand = lineNumberOf(op);
   }
   if (std::fabs(f) < Floor) f = Floor;
-  const double index = std::floor(ev.operand) - 1;
+  const double index = std::floor(m.operand) - 1;
   if (index < FirstReachable || index > LastReachable) return true;  // just a number
   const int n = static_cast<int>(index);
   pollEvents(app);
   LineReferences& references = app.references;
   if (app.state.interrupted != 0) {
-    ev.operand = 1;
-    ev.flow = Flow::EndAfterStep;
-  } else if (ev.operatorTop >= 3 && ev.operatorBelow(1) == code::Store) {
-    storeIntoLine(ev, n);
+    m.operand = 1;
+    m.ev.flow = Flow::EndAfterStep;
+  } else if (m.operatorTop >= 3 && m.operatorBelow(1) == code::Store) {
+    onCopy(m, [n](Machine& copy) { storeIntoLine(copy, n); });
   } else if (references.nestingDepth < NestingLimit) {
     app.events.f1Enabled = true;  // served at each line reference from here on
     app.events.f2Enabled = true;
@@ -185,12 +194,12 @@ bool lineOperatorStep(Evaluation& ev, int op) {
       // A restart counts for the progress redraw too, so that a loop that never reaches its end
       // still keeps the screen current.
       countReference(app);
-      restart(ev);
+      restart(m);
       return false;
     }
-    nestedEvaluation(ev, n);
+    onCopy(m, [n](Machine& copy) { nestedEvaluation(copy, n); });
   } else {
-    loopLimitNotice(ev);
+    loopLimitNotice(m.ev);
   }
   countReference(app);
   return true;
@@ -198,39 +207,39 @@ bool lineOperatorStep(Evaluation& ev, int op) {
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
 // a comparison, a line, a power). Returns true when the operators below wait for the result.
-bool applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+bool applyWaitingOperator(Machine& m, const Lookahead& ahead, int op, OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
-      functionStep(ev, op);
+      onCopy(m, [op](Machine& copy) { functionStep(copy, op); });
       break;
     case OperatorKind::Negate:
-      ev.operand = -ev.operand;
+      m.operand = -m.operand;
       break;
     case OperatorKind::Equal:
-      if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
-      ev.operand = ev.operand == ev.topValue() ? -1 : 0;
-      ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
+      if (std::fabs(m.operand) < Floor) m.operand = Floor;
+      m.operand = m.operand == m.topValue() ? -1 : 0;
+      m.topValue() = 1;  // the product marker below multiplies 1 by the comparison
       break;
     case OperatorKind::Less:
-      ev.operand = ev.topValue() < ev.operand ? -1 : 0;
-      ev.topValue() = 1;
+      m.operand = m.topValue() < m.operand ? -1 : 0;
+      m.topValue() = 1;
       break;
     case OperatorKind::Line:
-      if (!lineOperatorStep(ev, op)) return false;  // a self-reference restarted the scan
+      if (!lineOperatorStep(m, op)) return false;  // a self-reference restarted the scan
       break;
     case OperatorKind::Power:
-      raiseTop(ev);
-      ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
+      raiseTop(m);
+      m.lowerValueTop();  // the power leaves the value stack and becomes the operand
       break;
     default:
       break;
   }
   // The applied operator leaves. At the bottom nothing is left to apply it to.
-  if (!ev.popOperator()) return false;
-  ev.scanPos = ahead.blanksEnd;
+  if (!m.popOperator()) return false;
+  m.ev.scanPos = ahead.blanksEnd;
   // The result is the base of a following power (for a power, the base of the next one).
   if (ahead.character == code::Power) {
-    pushProduct(ev);
+    pushProduct(m);
     return false;
   }
   return true;
@@ -238,168 +247,168 @@ bool applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, Operat
 
 // The operators that wait for an operand are applied to it, innermost first, until one of them
 // takes the operand into the value stack.
-void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
+void dispatchPending(Machine& m, const Lookahead& ahead) {
   for (;;) {
-    const int op = ev.topOperator();
+    const int op = m.topOperator();
     const OperatorKind kind = kindOf(op);
     switch (kind) {
       case OperatorKind::Product:
-        multiplyTop(ev);
+        multiplyTop(m);
         return;
       case OperatorKind::Divide:
-        divideTop(ev);
+        divideTop(m);
         return;
       case OperatorKind::Push:
-        pushProduct(ev);
+        pushProduct(m);
         return;
       case OperatorKind::StoreAt:
-        ev.app.registers.upperRegs[0] = ev.operand;
-        ev.lowerOperatorTop();
+        m.ev.app.registers.upperRegs[0] = m.operand;
+        m.lowerOperatorTop();
         return;
       default:
-        if (!applyWaitingOperator(ev, ahead, op, kind)) return;
+        if (!applyWaitingOperator(m, ahead, op, kind)) return;
     }
   }
 }
 
 }  // namespace
 
-void applyPending(Evaluation& ev, const Lookahead& ahead) {
+void applyPending(Machine& m, const Lookahead& ahead) {
   // A power applies to this operand alone: it becomes a product of its own.
-  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
-    pushProduct(ev);
+  if (ahead.character == code::Power && m.topOperator() == code::ProductMark) {
+    pushProduct(m);
     return;
   }
-  dispatchPending(ev, ahead);
+  dispatchPending(m, ahead);
 }
 
-void closeTerm(Evaluation& ev, int c) {
-  closeTerm(ev, c, termRoleOf(ev.topOperator()));
+void closeTerm(Machine& m, int c) {
+  closeTerm(m, c, termRoleOf(m.topOperator()));
 }
 
 namespace {
 
-void closeTerm(Evaluation& ev, int c, TermRole top) {
+void closeTerm(Machine& m, int c, TermRole top) {
   switch (top) {
     case TermRole::Start:
       // A sign at the start of a level opens a new running sum.
-      if (ev.operatorTop < StackLimit) {
-        ev.raiseBoth();
-        ev.topValue() = 0;
+      if (m.operatorTop < StackLimit) {
+        m.raiseBoth();
+        m.topValue() = 0;
       } else {
-        ev.app.sound().beep();
+        m.beep();
       }
       break;
     case TermRole::Minus:
       c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
       break;
     case TermRole::Product:
-      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
-        if (below == code::Plus) ev.topValue() = -ev.topValue();
-        double& sum = ev.valueBelow(1);
-        assignFinite(sum, sum - ev.topValue());
+      if (const int below = m.operatorBelow(1); below == code::Plus || below == code::Minus) {
+        if (below == code::Plus) m.topValue() = -m.topValue();
+        double& sum = m.valueBelow(1);
+        assignFinite(sum, sum - m.topValue());
         if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
-        ev.lowerBoth();
+        m.lowerBoth();
       }
       break;  // otherwise the product itself becomes the running sum
     default:
       break;  // c replaces the pending operator
   }
-  ev.setTopOperator(c);
+  m.setTopOperator(c);
 }
 
 // ">" and a register: the running product (with the sign of its term) is stored, and no operand
 // is applied.
-void storeIntoRegister(Evaluation& ev, int c) {
-  ev.popOperator();  // the ">"
-  double v = ev.topValue();
+void storeIntoRegister(Machine& m, int c) {
+  m.popOperator();  // the ">"
+  double v = m.topValue();
   if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
-  if (ev.operatorTop > 1 && ev.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) *slot = v;
+  if (m.operatorTop > 1 && m.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
+  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) *slot = v;
 }
 
 // Here rather than with the other register steps: it is the operand step of every register
 // character, and the scan is flattened with it. The operand is what the register character
 // reads when it names none (p, # and rd).
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
-  if (ev.topOperator() == code::Store) {
-    storeIntoRegister(ev, c);  // the running product goes on unchanged
+void registerAccess(Machine& m, int c, const Lookahead& ahead) {
+  if (m.topOperator() == code::Store) {
+    storeIntoRegister(m, c);  // the running product goes on unchanged
     return;
   }
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
-  applyPending(ev, ahead);
+  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) m.operand = *slot;
+  applyPending(m, ahead);
 }
 
 }  // namespace
 
-void closeBracket(Evaluation& ev, const Lookahead& ahead) {
-  if (ev.operatorTop > 0) {
-    closeTerm(ev, ev.current);
-    if (ev.operatorBelow(1) == code::AssignMark) {
-      ev.lowerOperatorTop();
-      ev.setTopOperator(code::Store);
-      const int letter = ev.operatorBelow(1);
-      storeIntoRegister(ev, letter);
-      ev.current = letter;
+void closeBracket(Machine& m, const Lookahead& ahead) {
+  if (m.operatorTop > 0) {
+    closeTerm(m, m.ev.current);
+    if (m.operatorBelow(1) == code::AssignMark) {
+      m.lowerOperatorTop();
+      m.setTopOperator(code::Store);
+      const int letter = m.operatorBelow(1);
+      storeIntoRegister(m, letter);
+      m.ev.current = letter;
     }
-    if (ev.operatorTop < 2) ev.operatorTop = 2;
-    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
+    if (m.operatorTop < 2) m.operatorTop = 2;
+    if (ahead.character == code::Power && m.operatorBelow(2) == code::ProductMark) {
       // The bracket's value stays as a product of its own, its bracket code standing as the
       // marker, so that the following power applies to it alone.
-      ev.lowerOperatorTop();
+      m.lowerOperatorTop();
       return;
     }
-    ev.lowerOperatorTop();
+    m.lowerOperatorTop();
   }
-  ev.operand = ev.topValue();
-  if (ev.operatorTop > 0) {
-    ev.lowerBoth();
+  m.operand = m.topValue();
+  if (m.operatorTop > 0) {
+    m.lowerBoth();
   } else {
-    ev.app.sound().beep();
+    m.beep();
   }
-  dispatchPending(ev, ahead);
+  dispatchPending(m, ahead);
 }
 
 namespace {
 
-void additiveStep(Evaluation& ev, int c) {
-  const TermRole top = termRoleOf(ev.topOperator());
+void additiveStep(Machine& m, int c) {
+  const TermRole top = termRoleOf(m.topOperator());
   if (top == TermRole::Sign) {
-    if (c == code::Minus) ev.pushOperator(code::NegateMark);
+    if (c == code::Minus) m.pushOperator(code::NegateMark);
     return;
   }
   if (top == TermRole::Negated) {
-    if (c == code::Minus) ev.popOperator();  // two minus signs cancel
+    if (c == code::Minus) m.popOperator();  // two minus signs cancel
     return;
   }
-  if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
-  closeTerm(ev, c, top);
+  if (m.valueTop > 0 && m.ev.termCount < INT16_MAX) ++m.ev.termCount;
+  closeTerm(m, c, top);
 }
 
-void closingBracketAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.restarted = false;
-  closeBracket(ev, ahead);
-  if (ev.restarted || !ev.pendingBracketAssign) return;
-  ev.pendingBracketAssign = false;
-  closeBracket(ev, ahead);  // the bracket also completes the assignment that began inside it
+void closingBracketAction(Machine& m, const Lookahead& ahead) {
+  m.ev.restarted = false;
+  closeBracket(m, ahead);
+  if (m.ev.restarted || !m.ev.pendingBracketAssign) return;
+  m.ev.pendingBracketAssign = false;
+  closeBracket(m, ahead);  // the bracket also completes the assignment that began inside it
 }
 
 // A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
-void numberFactorial(Evaluation& ev, const Token& token) {
+void numberFactorial(Machine& m, const Token& token) {
   double value = token.value;
   double result = 0;
   double exponent = 0;
-  factorial(ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
-  ev.operand = value;
+  factorial(m.ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
+  m.operand = value;
 }
 
-void runLeadingSteps(Evaluation& ev, const Token& token) {
+void runLeadingSteps(Machine& m, const Token& token) {
   for (int i = 0; i < token.leadingSteps; ++i) {
     const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
     if (step.action == Action::Push) {
-      ev.pushOperator(step.code);
+      m.pushOperator(step.code);
     } else {
-      additiveStep(ev, step.code);
+      additiveStep(m, step.code);
     }
   }
 }
@@ -407,74 +416,74 @@ void runLeadingSteps(Evaluation& ev, const Token& token) {
 // The token stays where it is in its table while its action runs (nested evaluations read into
 // tables of their own); only the show command reads the text anew, and nothing reads the token
 // after it.
-void runToken(Evaluation& ev, const Token& token) {
-  if (token.leadingSteps != 0) runLeadingSteps(ev, token);
-  ev.current = token.current;
-  ev.scanPos = token.last;
+void runToken(Machine& m, const Token& token) {
+  if (token.leadingSteps != 0) runLeadingSteps(m, token);
+  m.ev.current = token.current;
+  m.ev.scanPos = token.last;
   switch (token.action) {
     case Action::Skip:
       break;
     case Action::LabelReference:
-      labelReference(ev);
+      onCopy(m, labelReference);
       break;
     case Action::LineNumber:
-      ev.operand = lineNumberOperand(ev.app);
-      registerAccess(ev, '#', token.ahead);
+      m.operand = lineNumberOperand(m.ev.app);
+      registerAccess(m, '#', token.ahead);
       break;
     case Action::Factorial:
-      postfixFactorial(ev);
+      onCopy(m, postfixFactorial);
       break;
     case Action::RegisterRead:
-      registerAccess(ev, token.code, token.ahead);
+      registerAccess(m, token.code, token.ahead);
       break;
     case Action::Assignment:
-      assignment(ev, token.code);
+      onCopy(m, [&token](Machine& copy) { assignment(copy, token.code); });
       break;
     case Action::Number:
-      ev.operand = token.value;
-      applyPending(ev, token.ahead);
+      m.operand = token.value;
+      applyPending(m, token.ahead);
       break;
     case Action::NumberFactorial:
-      numberFactorial(ev, token);
-      applyPending(ev, token.ahead);
+      numberFactorial(m, token);
+      applyPending(m, token.ahead);
       break;
     case Action::Additive:
-      additiveStep(ev, token.code);
+      additiveStep(m, token.code);
       break;
     case Action::Pi:
-      ev.operand = PiValue;
-      registerAccess(ev, 'p', token.ahead);
+      m.operand = PiValue;
+      registerAccess(m, 'p', token.ahead);
       break;
     case Action::Random:
-      ev.operand = randomOperand(ev.app);
-      registerAccess(ev, 'r', token.ahead);
+      m.operand = randomOperand(m.ev.app);
+      registerAccess(m, 'r', token.ahead);
       break;
     case Action::Reset:
-      resetAction(ev, token.code == '*');
+      resetAction(m.ev, token.code == '*');
       break;
     case Action::Reserved:
-      reservedNotice(ev);
+      reservedNotice(m.ev);
       break;
     case Action::Push:
-      ev.pushOperator(token.code);
+      m.pushOperator(token.code);
       break;
     case Action::ClosingBracket:
-      closingBracketAction(ev, token.ahead);
+      closingBracketAction(m, token.ahead);
       break;
     case Action::Show:
-      showAction(ev);
+      onCopy(m, showAction);
       break;
     case Action::End:
-      ev.flow = Flow::EndAfterStep;
+      m.ev.flow = Flow::EndAfterStep;
       break;
     case Action::Mean:
-      meanAction(ev);
+      onCopy(m, meanAction);
       break;
     case Action::RunningTotal:
-      ev.flow = Flow::RunningTotal;
+      m.ev.flow = Flow::RunningTotal;
       break;
     case Action::Error:
-      ev.app.sound().beep();
+      m.beep();
       break;
     default:
       __builtin_unreachable();  // every action has its case: no range check before the jump
@@ -483,42 +492,43 @@ void runToken(Evaluation& ev, const Token& token) {
 
 // Runs the tokens from scanPos on until the text or the scan ends. An end after the current
 // step leaves scanPos after it, as the end step's look-ahead expects.
-void scan(Evaluation& ev) {
-  TokenTable& tokens = ev.tokens;
-  const int length = ev.length();  // the text changes only when the scan ends
-  while (ev.scanPos <= length) {
-    runToken(ev, tokens.at(ev.scanPos));
-    if (ev.flow != Flow::Scanning) {
-      if (ev.flow == Flow::EndAfterStep) ++ev.scanPos;
+void scan(Machine& m) {
+  TokenTable& tokens = m.ev.tokens;
+  const int length = m.ev.length();  // the text changes only when the scan ends
+  while (m.ev.scanPos <= length) {
+    runToken(m, tokens.at(m.ev.scanPos));
+    if (m.ev.flow != Flow::Scanning) {
+      if (m.ev.flow == Flow::EndAfterStep) ++m.ev.scanPos;
       return;
     }
-    ++ev.scanPos;
+    ++m.ev.scanPos;
   }
 }
 
 // Returns false when the closing of the final level restarted the scan (a self-reference in an
 // unclosed bracket): the loop then goes on from the first character.
-bool endOfEvaluation(Evaluation& ev) {
-  closeTerm(ev, ev.current);
-  ev.result = ev.valueStack[1];
-  ev.restarted = false;
-  closeBracket(ev);  // also completes a final assignment
-  if (ev.restarted) return false;
-  ev.lowerValueTop();
-  if (ev.operatorTop != 1) ev.app.sound().beep();  // brackets or operators left open
-  ev.app.registers.upperRegs[0] = ev.result;
+bool endOfEvaluation(Machine& m) {
+  closeTerm(m, m.ev.current);
+  m.ev.result = m.ev.valueStack[1];
+  m.ev.restarted = false;
+  closeBracket(m);  // also completes a final assignment
+  if (m.ev.restarted) return false;
+  m.lowerValueTop();
+  if (m.operatorTop != 1) m.beep();  // brackets or operators left open
+  m.ev.app.registers.upperRegs[0] = m.ev.result;
   return true;
 }
 
 // The steps of this file are built into the run (flattened), so that a loop's pass runs them
 // without calls.
 [[gnu::flatten]] void run(Evaluation& ev) {
+  Machine m(ev);
   for (;;) {
-    scan(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) break;
-    if (endOfEvaluation(ev)) break;
-    ev.flow = Flow::Scanning;
-    ev.scanPos = 1;
+    scan(m);
+    if (m.ev.flow == Flow::Stopped || m.ev.flow == Flow::RunningTotal) break;
+    if (endOfEvaluation(m)) break;
+    m.ev.flow = Flow::Scanning;
+    m.ev.scanPos = 1;
   }
 }
 

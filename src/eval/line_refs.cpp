@@ -81,20 +81,20 @@ LabelName gatherLabel(Evaluation& ev) {
   return label;
 }
 
-void unknownLabel(Evaluation& ev, bool semicolon) {
-  ev.app.sound().beep();
-  ev.operand = 0;
-  if (semicolon) ev.pushOperator(code::Bracket);
-  applyPending(ev);
+void unknownLabel(Machine& m, bool semicolon) {
+  m.beep();
+  m.operand = 0;
+  if (semicolon) m.pushOperator(code::Bracket);
+  applyPending(m);
 }
 
 }  // namespace
 
-void storeIntoLine(Evaluation& ev, int n) {
-  App& app = ev.app;
-  ev.lowerOperatorTop();  // the line operator leaves; ">" is on top
-  double v = ev.topValue();
-  if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
+void storeIntoLine(Machine& m, int n) {
+  App& app = m.ev.app;
+  m.lowerOperatorTop();  // the line operator leaves; ">" is on top
+  double v = m.topValue();
+  if (m.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
   Text number = numberText(v);
   // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
   if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
@@ -108,16 +108,16 @@ void storeIntoLine(Evaluation& ev, int n) {
     app.sheet.setLineIfHeld(app.state.currentLine,
                             "< memory was expanded to line" + numberText(n + 2) + " >");
   }
-  ev.operand = 1;  // the product marker multiplies the stored value by 1
+  m.operand = 1;  // the product marker multiplies the stored value by 1
 }
 
-void nestedEvaluation(Evaluation& ev, int n) {
-  App& app = ev.app;
+void nestedEvaluation(Machine& m, int n) {
+  App& app = m.ev.app;
   NestedLevel level(app, n);
-  if (evaluateFormula(app, app.sheet.line(n), ev.operand, ev.x, ev.y) == Completion::LabelJump) {
-    ev.labelJump = true;
+  if (evaluateFormula(app, app.sheet.line(n), m.operand, m.ev.x, m.ev.y) == Completion::LabelJump) {
+    m.ev.labelJump = true;
   }
-  app.sheet.value(n) = ev.operand;
+  app.sheet.value(n) = m.operand;
 }
 
 void loopLimitNotice(Evaluation& ev) {
@@ -131,40 +131,40 @@ void loopLimitNotice(Evaluation& ev) {
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
 }
 
-void labelReference(Evaluation& ev) {
-  App& app = ev.app;
-  const LabelName label = gatherLabel(ev);
+void labelReference(Machine& m) {
+  App& app = m.ev.app;
+  const LabelName label = gatherLabel(m.ev);
   const Text& name = label.name;
   if (label.terminator == Terminator::Jump) {
     // The main loop searches for the name; the result and register @ stay as they were.
     app.state.findText = name;
     assignIfFits(app.state.currentLine, app.state.currentLine + 1);
-    ev.labelJump = true;
-    ev.flow = Flow::Stopped;
+    m.ev.labelJump = true;
+    m.ev.flow = Flow::Stopped;
     return;
   }
   if (label.terminator == Terminator::LineNumber) {
-    ev.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
-    if (ev.operand == 0) app.sound().beep();
-    applyPending(ev);
+    m.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
+    if (m.operand == 0) app.sound().beep();
+    applyPending(m);
     return;
   }
   const bool semicolon = label.character == code::StoreAt;
   const double line = name.empty() ? 0 : findLabel(app, name);
   if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
-    unknownLabel(ev, semicolon);
+    unknownLabel(m, semicolon);
     return;
   }
   const int lineNumber = static_cast<int>(line);
   if (lineNumber <= 11) {
     // The label stands for a function of the next operand, which goes to f.
-    ev.pushOperator(lineFunctionCode(lineNumber));
+    m.pushOperator(lineFunctionCode(lineNumber));
     return;
   }
-  ev.pushOperator(code::LineReference);
-  ev.operand = lineNumber;
-  if (semicolon) ev.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
-  applyPending(ev);
+  m.pushOperator(code::LineReference);
+  m.operand = lineNumber;
+  if (semicolon) m.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
+  applyPending(m);
 }
 
 void reservedNotice(Evaluation& ev) {

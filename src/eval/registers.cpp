@@ -79,20 +79,20 @@ Text showText(double v, int notation) {
   }
 }
 
-void assignment(Evaluation& ev, int letter) {
-  closeTerm(ev, letter);
-  if (ev.operatorBelow(1) == code::Bracket) {
-    ev.pendingBracketAssign = true;  // the closing bracket completes it
+void assignment(Machine& m, int letter) {
+  closeTerm(m, letter);
+  if (m.operatorBelow(1) == code::Bracket) {
+    m.ev.pendingBracketAssign = true;  // the closing bracket completes it
   } else {
-    ev.restarted = false;
-    closeBracket(ev);  // completes a previous assignment of this level
-    if (ev.restarted) return;
+    m.ev.restarted = false;
+    closeBracket(m);  // completes a previous assignment of this level
+    if (m.ev.restarted) return;
   }
-  ev.lowerValueTop();  // the value built before the assignment is dropped
-  ++ev.scanPos;        // past the "="
-  ev.pushOperator(letter);
-  ev.pushOperator(code::AssignMark);
-  ev.termCount = 1;
+  m.lowerValueTop();  // the value built before the assignment is dropped
+  ++m.ev.scanPos;     // past the "="
+  m.pushOperator(letter);
+  m.pushOperator(code::AssignMark);
+  m.ev.termCount = 1;
 }
 
 double lineNumberOperand(const App& app) {
@@ -118,15 +118,16 @@ void resetAction(Evaluation& ev, bool allRegisters) {
   if (allRegisters) resetRegisters(ev.app);
 }
 
-void meanAction(Evaluation& ev) {
-  closeTerm(ev, '\\');
-  ev.topValue() /= ev.termCount;
-  ev.termCount = 1;
+void meanAction(Machine& m) {
+  closeTerm(m, '\\');
+  m.topValue() /= m.ev.termCount;
+  m.ev.termCount = 1;
 }
 
-void showAction(Evaluation& ev) {
+void showAction(Machine& m) {
+  Evaluation& ev = m.ev;
   const int after = ev.peek(1);
-  closeTerm(ev, '?');
+  closeTerm(m, '?');
   const bool known = after == 'h' || after == 'o' || after == 'b' || after == 'g';
   const char notation = known ? static_cast<char>(after) : 'd';
   Text rewritten = ev.source.substr(0, static_cast<std::size_t>(ev.scanPos));
