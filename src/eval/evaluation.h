@@ -72,7 +72,6 @@ struct Evaluation {
 
   std::array<double, StackLimit + 1> valueStack{};
   std::array<std::int16_t, StackLimit + 1> operatorStack{};
-  int scanPos = 1;  // 1-based position of the character being read
   int termCount = 1;
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read
@@ -88,13 +87,6 @@ struct Evaluation {
   }
 
   int length() const { return static_cast<int>(source.size()); }
-  // The byte at scanPos + offset, or code::None outside the text.
-  int peek(int offset) const {
-    const int index = scanPos - 1 + offset;
-    if (index < 0 || index >= length()) return code::None;
-    return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
-  }
-  Lookahead lookahead() const { return lookaheadAfter(source, scanPos); }
 };
 
 // The tops of the two stacks and the operand: what every step changes. Both tops stay within
@@ -108,11 +100,13 @@ struct Machine {
   int valueTop = 0;
   int operatorTop = 0;
   double operand = 0;
+  int scanPos = 1;  // 1-based position of the character being read
 
   void takeBack(const Machine& copy) {
     valueTop = copy.valueTop;
     operatorTop = copy.operatorTop;
     operand = copy.operand;
+    scanPos = copy.scanPos;
   }
   void beep() { ev.app.sound().beep(); }
 
@@ -159,6 +153,14 @@ struct Machine {
     lowerOperatorTop();
     lowerValueTop();
   }
+
+  // The byte at scanPos + offset, or code::None outside the text.
+  int peek(int offset) const {
+    const int index = scanPos - 1 + offset;
+    if (index < 0 || index >= ev.length()) return code::None;
+    return static_cast<unsigned char>(ev.source[static_cast<std::size_t>(index)]);
+  }
+  Lookahead lookahead() const { return lookaheadAfter(ev.source, scanPos); }
 };
 
 // Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
@@ -179,13 +181,13 @@ inline double checkMemory(App& app) {
 // scanPos.
 void applyPending(Machine& m, const Lookahead& ahead);
 inline void applyPending(Machine& m) {
-  applyPending(m, m.ev.lookahead());
+  applyPending(m, m.lookahead());
 }
 void closeTerm(Machine& m, int c);
 // Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
 void closeBracket(Machine& m, const Lookahead& ahead);
 inline void closeBracket(Machine& m) {
-  closeBracket(m, m.ev.lookahead());
+  closeBracket(m, m.lookahead());
 }
 
 // Registers and operands (registers.cpp).

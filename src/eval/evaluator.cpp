@@ -141,7 +141,7 @@ void raiseTop(Machine& m) {
 // The line being evaluated at this depth refers to itself: its evaluation starts again.
 // Registers and lines changed during the pass keep their new values.
 void restart(Machine& m) {
-  m.ev.scanPos = 0;
+  m.scanPos = 0;
   m.valueTop = 0;
   m.operatorTop = 0;
   m.ev.termCount = 1;
@@ -236,7 +236,7 @@ bool applyWaitingOperator(Machine& m, const Lookahead& ahead, int op, OperatorKi
   }
   // The applied operator leaves. At the bottom nothing is left to apply it to.
   if (!m.popOperator()) return false;
-  m.ev.scanPos = ahead.blanksEnd;
+  m.scanPos = ahead.blanksEnd;
   // The result is the base of a following power (for a power, the base of the next one).
   if (ahead.character == code::Power) {
     pushProduct(m);
@@ -419,7 +419,7 @@ void runLeadingSteps(Machine& m, const Token& token) {
 void runToken(Machine& m, const Token& token) {
   if (token.leadingSteps != 0) runLeadingSteps(m, token);
   m.ev.current = token.current;
-  m.ev.scanPos = token.last;
+  m.scanPos = token.last;
   switch (token.action) {
     case Action::Skip:
       break;
@@ -495,13 +495,13 @@ void runToken(Machine& m, const Token& token) {
 void scan(Machine& m) {
   TokenTable& tokens = m.ev.tokens;
   const int length = m.ev.length();  // the text changes only when the scan ends
-  while (m.ev.scanPos <= length) {
-    runToken(m, tokens.at(m.ev.scanPos));
+  while (m.scanPos <= length) {
+    runToken(m, tokens.at(m.scanPos));
     if (m.ev.flow != Flow::Scanning) {
-      if (m.ev.flow == Flow::EndAfterStep) ++m.ev.scanPos;
+      if (m.ev.flow == Flow::EndAfterStep) ++m.scanPos;
       return;
     }
-    ++m.ev.scanPos;
+    ++m.scanPos;
   }
 }
 
@@ -521,15 +521,17 @@ bool endOfEvaluation(Machine& m) {
 
 // The steps of this file are built into the run (flattened), so that a loop's pass runs them
 // without calls.
-[[gnu::flatten]] void run(Evaluation& ev) {
+// Returns where the scan stopped.
+[[gnu::flatten]] int run(Evaluation& ev) {
   Machine m(ev);
   for (;;) {
     scan(m);
-    if (m.ev.flow == Flow::Stopped || m.ev.flow == Flow::RunningTotal) break;
+    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) break;
     if (endOfEvaluation(m)) break;
-    m.ev.flow = Flow::Scanning;
-    m.ev.scanPos = 1;
+    ev.flow = Flow::Scanning;
+    m.scanPos = 1;
   }
+  return m.scanPos;
 }
 
 // What one evaluation in progress reads: its own copy of the text, so that lines moving under it
@@ -588,11 +590,11 @@ Completion evaluateFormula(App& app, Text& text, double& result, double& x, doub
   bool labelJump = false;
   for (;;) {
     Evaluation ev(app, source, room.tokens, *target, result, x, y);
-    run(ev);
+    const int stop = run(ev);
     labelJump = labelJump || ev.labelJump;
     if (ev.flow != Flow::RunningTotal) break;
     // What stood before Σ is dropped; the rest of the line is added to register f.
-    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
+    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(stop));
     source = runningTotal;
     target = &runningTotal;
     if (returnsAtOnce(app)) break;

@@ -50,9 +50,10 @@ bool staysInPlace(int c) {
 
 // Gathers the name after the quote and leaves scanPos so that a terminator that stays in place
 // is read next.
-LabelName gatherLabel(Evaluation& ev) {
+LabelName gatherLabel(Machine& m) {
+  Evaluation& ev = m.ev;
   LabelName label;
-  const int quote = ev.scanPos;
+  const int quote = m.scanPos;
   int position = quote + 1;
   while (position <= ev.length() && ev.source[static_cast<std::size_t>(position - 1)] == ' ') {
     ++position;
@@ -64,20 +65,20 @@ LabelName gatherLabel(Evaluation& ev) {
     if (staysInPlace(c) || opening) {
       label.terminator = Terminator::InPlace;
       label.character = c;
-      ev.scanPos = position - 1;
+      m.scanPos = position - 1;
       return label;
     }
     if (c == '"' || c == ' ' || c == '#' || c == ':') {
       label.terminator = c == '#'   ? Terminator::LineNumber
                          : c == ':' ? Terminator::Jump
                                     : Terminator::Consumed;
-      ev.scanPos = position;
+      m.scanPos = position;
       ev.current = c;
       return label;
     }
     label.name += static_cast<char>(c);
   }
-  ev.scanPos = ev.length();
+  m.scanPos = ev.length();
   return label;
 }
 
@@ -133,7 +134,7 @@ void loopLimitNotice(Evaluation& ev) {
 
 void labelReference(Machine& m) {
   App& app = m.ev.app;
-  const LabelName label = gatherLabel(m.ev);
+  const LabelName label = gatherLabel(m);
   const Text& name = label.name;
   if (label.terminator == Terminator::Jump) {
     // The main loop searches for the name; the result and register @ stay as they were.

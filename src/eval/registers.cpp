@@ -89,7 +89,7 @@ void assignment(Machine& m, int letter) {
     if (m.ev.restarted) return;
   }
   m.lowerValueTop();  // the value built before the assignment is dropped
-  ++m.ev.scanPos;     // past the "="
+  ++m.scanPos;        // past the "="
   m.pushOperator(letter);
   m.pushOperator(code::AssignMark);
   m.ev.termCount = 1;
@@ -126,11 +126,11 @@ void meanAction(Machine& m) {
 
 void showAction(Machine& m) {
   Evaluation& ev = m.ev;
-  const int after = ev.peek(1);
+  const int after = m.peek(1);
   closeTerm(m, '?');
   const bool known = after == 'h' || after == 'o' || after == 'b' || after == 'g';
   const char notation = known ? static_cast<char>(after) : 'd';
-  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(ev.scanPos));
+  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(m.scanPos));
   rewritten += notation;
   rewritten += "'= ";
   rewritten += showText(ev.valueStack[1], notation);
