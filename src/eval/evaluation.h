@@ -97,8 +97,9 @@ struct Machine {
   explicit Machine(Evaluation& evaluation) : ev(evaluation) {}
 
   Evaluation& ev;
-  int valueTop = 0;
-  int operatorTop = 0;
+  // Indexes as wide as addresses, so that indexing the stacks needs no widening.
+  std::ptrdiff_t valueTop = 0;
+  std::ptrdiff_t operatorTop = 0;
   double operand = 0;
   int scanPos = 1;  // 1-based position of the character being read
 
@@ -112,11 +113,11 @@ struct Machine {
 
   double& topValue() { return ev.valueStack[static_cast<std::size_t>(valueTop)]; }
   double& valueBelow(int k) {
-    return ev.valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
+    return ev.valueStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(valueTop - k, 0))];
   }
   int topOperator() const { return ev.operatorStack[static_cast<std::size_t>(operatorTop)]; }
   int operatorBelow(int k) const {
-    return ev.operatorStack[static_cast<std::size_t>(std::max(operatorTop - k, 0))];
+    return ev.operatorStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(operatorTop - k, 0))];
   }
   void setTopOperator(int c) {
     if (c != code::None)
@@ -142,12 +143,12 @@ struct Machine {
     --operatorTop;
     return true;
   }
-  void lowerOperatorTop() { operatorTop = std::max(operatorTop - 1, 0); }
-  void lowerValueTop() { valueTop = std::max(valueTop - 1, 0); }
+  void lowerOperatorTop() { operatorTop = std::max<std::ptrdiff_t>(operatorTop - 1, 0); }
+  void lowerValueTop() { valueTop = std::max<std::ptrdiff_t>(valueTop - 1, 0); }
   // Callers have checked operatorTop < StackLimit.
   void raiseBoth() {
     ++operatorTop;
-    valueTop = std::min(valueTop + 1, StackLimit);
+    valueTop = std::min<std::ptrdiff_t>(valueTop + 1, StackLimit);
   }
   void lowerBoth() {
     lowerOperatorTop();
