@@ -177,9 +177,9 @@ bool lineOperatorStep(Machine& m, int op) {
     m.operand = lineNumberOf(op);
   }
   if (std::fabs(f) < Floor) f = Floor;
-  const double index = std::floor(m.operand) - 1;
-  if (index < FirstReachable || index > LastReachable) return true;  // just a number
-  const int n = static_cast<int>(index);
+  // The line number is the operand's whole part: outside 2..2000 it is just a number.
+  if (!(m.operand >= FirstReachable + 1 && m.operand < LastReachable + 2)) return true;
+  const int n = static_cast<int>(m.operand) - 1;
   pollEvents(app);
   LineReferences& references = app.references;
   if (app.state.interrupted != 0) {
