@@ -22,7 +22,7 @@ struct ScriptKey {
 // out, a wait throws InputEnded.
 class HeadlessKeyboard : public Keyboard {
  public:
-  HeadlessKeyboard() = default;
+  HeadlessKeyboard() { availableChanged(); }
   explicit HeadlessKeyboard(std::vector<ScriptKey> script);
 
   // Appends keys to the script (tests build scripts as they go).
@@ -40,7 +40,10 @@ class HeadlessKeyboard : public Keyboard {
   bool takeWaitingKey(Key key) override;
   void discardKeys() override;
   void waitKey() override;
-  bool keyMayWait() override { return !available_.empty(); }
+
+ protected:
+  // The keys available have changed: the polling points learn whether one waits.
+  virtual void availableChanged() { setKeyMayWait(!available_.empty()); }
 
  private:
   void takeNowKeys();

@@ -584,11 +584,26 @@ TEST(Events, F1BehindAnotherWaitingKeyStillEndsTheLoop) {
   EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('c'));
 }
 
-// A keyboard that takes keys in from its device only as it is looked at, as a terminal does: it
-// never says that a key may be waiting, so line references look at it only at a progress redraw.
+// A keyboard that takes the keys typed on its device in only as it is looked at, as a terminal
+// does: until then no key waits, so line references look at it only at a progress redraw.
 class DeviceKeyboard : public platform::HeadlessKeyboard {
  public:
-  bool keyMayWait() override { return false; }
+  void typeOnDevice(platform::Key key) { device_.push_back(key); }
+  std::optional<platform::Key> peekKey() override {
+    takeIn();
+    return HeadlessKeyboard::peekKey();
+  }
+  bool takeWaitingKey(platform::Key key) override {
+    takeIn();
+    return HeadlessKeyboard::takeWaitingKey(key);
+  }
+
+ private:
+  void takeIn() {
+    for (const platform::Key key : device_) press(key);
+    device_.clear();
+  }
+  std::vector<platform::Key> device_;
 };
 
 TEST(Events, F1OnAKeyboardReadOnlyWhenLookedAtEndsTheLoopAtTheFirstRedraw) {
@@ -603,7 +618,7 @@ TEST(Events, F1OnAKeyboardReadOnlyWhenLookedAtEndsTheLoopAtTheFirstRedraw) {
   app.state.lastLine = 4;
   app.state.currentLine = 4;
   app.registers.regX = 0;
-  keyboard.append(platform::Key::extended(platform::scan::F1), /*now=*/true);
+  keyboard.typeOnDevice(platform::Key::extended(platform::scan::F1));
   keyboard.append(platform::Key::plain('a'));  // closes the help page
   evaluateFormula(app, app.sheet.line(4), app.sheet.value(4), app.registers.regX,
                   app.registers.regY);
