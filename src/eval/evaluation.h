@@ -76,8 +76,6 @@ struct Evaluation {
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read
   Flow flow = Flow::Scanning;
-  bool restarted = false;  // a self-reference restarted the scan (cleared before each step that
-                           // may restart it and then goes on)
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
   // The show command rewrites what is read: the tokens are read anew from the new text.
@@ -110,6 +108,9 @@ struct Machine {
     scanPos = copy.scanPos;
   }
   void beep() { ev.app.sound().beep(); }
+  // A self-reference restarted the scan: only a restart leaves the position before the first
+  // character, where the scan goes on from.
+  bool restarted() const { return scanPos == 0; }
 
   double& topValue() { return ev.valueStack[static_cast<std::size_t>(valueTop)]; }
   double& valueBelow(int k) {

@@ -139,13 +139,13 @@ void raiseTop(Machine& m) {
 }
 
 // The line being evaluated at this depth refers to itself: its evaluation starts again.
-// Registers and lines changed during the pass keep their new values.
+// Registers and lines changed during the pass keep their new values. The position before the
+// first character says that the scan was restarted (Machine::restarted).
 void restart(Machine& m) {
   m.scanPos = 0;
   m.valueTop = 0;
   m.operatorTop = 0;
   m.ev.termCount = 1;
-  m.ev.restarted = true;
 }
 
 // Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
@@ -386,9 +386,8 @@ void additiveStep(Machine& m, int c) {
 }
 
 void closingBracketAction(Machine& m, const Lookahead& ahead) {
-  m.ev.restarted = false;
   closeBracket(m, ahead);
-  if (m.ev.restarted || !m.ev.pendingBracketAssign) return;
+  if (m.restarted() || !m.ev.pendingBracketAssign) return;
   m.ev.pendingBracketAssign = false;
   closeBracket(m, ahead);  // the bracket also completes the assignment that began inside it
 }
@@ -510,9 +509,8 @@ void scan(Machine& m) {
 bool endOfEvaluation(Machine& m) {
   closeTerm(m, m.ev.current);
   m.ev.result = m.ev.valueStack[1];
-  m.ev.restarted = false;
   closeBracket(m);  // also completes a final assignment
-  if (m.ev.restarted) return false;
+  if (m.restarted()) return false;
   m.lowerValueTop();
   if (m.operatorTop != 1) m.beep();  // brackets or operators left open
   m.ev.app.registers.upperRegs[0] = m.ev.result;

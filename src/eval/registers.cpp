@@ -84,9 +84,8 @@ void assignment(Machine& m, int letter) {
   if (m.operatorBelow(1) == code::Bracket) {
     m.ev.pendingBracketAssign = true;  // the closing bracket completes it
   } else {
-    m.ev.restarted = false;
     closeBracket(m);  // completes a previous assignment of this level
-    if (m.ev.restarted) return;
+    if (m.restarted()) return;
   }
   m.lowerValueTop();  // the value built before the assignment is dropped
   ++m.scanPos;        // past the "="
