@@ -76,6 +76,7 @@ struct Evaluation {
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read
   Flow flow = Flow::Scanning;
+  int scanEnd = 0;  // the last position the scan reads: the text's end, or 0 once it ends early
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
   // The show command rewrites what is read: the tokens are read anew from the new text.
@@ -108,6 +109,11 @@ struct Machine {
     scanPos = copy.scanPos;
   }
   void beep() { ev.app.sound().beep(); }
+  // The scan ends after the current step.
+  void endScan(Flow flow) {
+    ev.flow = flow;
+    ev.scanEnd = 0;
+  }
   // A self-reference restarted the scan: only a restart leaves the position before the first
   // character, where the scan goes on from.
   bool restarted() const { return scanPos == 0; }
@@ -235,7 +241,7 @@ void storeIntoLine(Machine& m, int n);
 // Line index n, which is not the line being evaluated at this depth, is evaluated one level
 // deeper into the operand.
 void nestedEvaluation(Machine& m, int n);
-void loopLimitNotice(Evaluation& ev);
+void loopLimitNotice(Machine& m);
 void labelReference(Machine& m);
 void reservedNotice(Evaluation& ev);
 

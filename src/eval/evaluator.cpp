@@ -184,7 +184,7 @@ bool lineOperatorStep(Machine& m, int op) {
   LineReferences& references = app.references;
   if (app.state.interrupted != 0) {
     m.operand = 1;
-    m.ev.flow = Flow::EndAfterStep;
+    m.endScan(Flow::EndAfterStep);
   } else if (m.operatorTop >= 3 && m.operatorBelow(1) == code::Store) {
     onCopy(m, [n](Machine& copy) { storeIntoLine(copy, n); });
   } else if (references.nestingDepth < NestingLimit) {
@@ -199,7 +199,7 @@ bool lineOperatorStep(Machine& m, int op) {
     }
     onCopy(m, [n](Machine& copy) { nestedEvaluation(copy, n); });
   } else {
-    loopLimitNotice(m.ev);
+    onCopy(m, loopLimitNotice);
   }
   countReference(app);
   return true;
@@ -473,13 +473,13 @@ void runToken(Machine& m, const Token& token) {
       onCopy(m, showAction);
       break;
     case Action::End:
-      m.ev.flow = Flow::EndAfterStep;
+      m.endScan(Flow::EndAfterStep);
       break;
     case Action::Mean:
       onCopy(m, meanAction);
       break;
     case Action::RunningTotal:
-      m.ev.flow = Flow::RunningTotal;
+      m.endScan(Flow::RunningTotal);
       break;
     case Action::Error:
       m.beep();
@@ -493,15 +493,13 @@ void runToken(Machine& m, const Token& token) {
 // step leaves scanPos after it, as the end step's look-ahead expects.
 void scan(Machine& m) {
   TokenTable& tokens = m.ev.tokens;
-  const int length = m.ev.length();  // the text changes only when the scan ends
-  while (m.scanPos <= length) {
+  m.ev.scanEnd = m.ev.length();  // the text changes only when the scan ends
+  while (m.scanPos <= m.ev.scanEnd) {
     runToken(m, tokens.at(m.scanPos));
-    if (m.ev.flow != Flow::Scanning) {
-      if (m.ev.flow == Flow::EndAfterStep) ++m.scanPos;
-      return;
-    }
     ++m.scanPos;
   }
+  // An end at once leaves the position on its step.
+  if (m.ev.flow == Flow::Stopped || m.ev.flow == Flow::RunningTotal) --m.scanPos;
 }
 
 // Returns false when the closing of the final level restarted the scan (a self-reference in an

@@ -121,13 +121,13 @@ void nestedEvaluation(Machine& m, int n) {
   app.sheet.value(n) = m.operand;
 }
 
-void loopLimitNotice(Evaluation& ev) {
-  App& app = ev.app;
+void loopLimitNotice(Machine& m) {
+  App& app = m.ev.app;
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 1);
   app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
-  ev.flow = Flow::EndAfterStep;
+  m.endScan(Flow::EndAfterStep);
   app.sound().play("L8N50");
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
 }
@@ -141,7 +141,7 @@ void labelReference(Machine& m) {
     app.state.findText = name;
     assignIfFits(app.state.currentLine, app.state.currentLine + 1);
     m.ev.labelJump = true;
-    m.ev.flow = Flow::Stopped;
+    m.endScan(Flow::Stopped);
     return;
   }
   if (label.terminator == Terminator::LineNumber) {

@@ -133,7 +133,7 @@ void showAction(Machine& m) {
   rewritten += notation;
   rewritten += "'= ";
   rewritten += showText(ev.valueStack[1], notation);
-  ev.flow = Flow::EndAfterStep;
+  m.endScan(Flow::EndAfterStep);
   if (rewritten.size() > LineCapacity) return;  // too long for a line: the text stays
   ev.text = rewritten;
   ev.rewriteSource(std::move(rewritten));
