@@ -34,18 +34,11 @@ inline constexpr std::array<std::int8_t, 256> BankIndex = makeBankIndex();
 // cells x and y; nullptr for a character that names no register. Inline: every register read
 // and store of a scan looks its register up here.
 inline double* registerSlot(App& app, double& x, double& y, int c) {
-  switch (c) {
-    case 'x':
-      return &x;
-    case 'y':
-      return &y;
-    case 'z':
-      return &app.registers.regZ;
-    case 'f':
-      return &app.registers.regF;
-    default:
-      break;
-  }
+  // Tested one by one, x and y first: the registers of the line being evaluated.
+  if (c == 'x') return &x;
+  if (c == 'y') return &y;
+  if (c == 'z') return &app.registers.regZ;
+  if (c == 'f') return &app.registers.regF;
   if (c < 0 || c > 255 || detail::BankIndex[static_cast<unsigned>(c)] < 0) return nullptr;
   return &app.registers
               .upperRegs[static_cast<std::size_t>(detail::BankIndex[static_cast<unsigned>(c)])];
