@@ -93,15 +93,22 @@ void onCopy(Machine& m, Step step) {
 
 void closeTerm(Machine& m, int c, TermRole top);
 
+bool withinBounds(double value) {
+  const double magnitude = std::fabs(value);
+  return magnitude >= Floor && magnitude < Ceiling;
+}
+
+// A finite value outside the bounds is moved to the nearest bound, keeping its sign.
+void holdWithinBounds(double& value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude < Floor) value = value == 0 ? Floor : std::copysign(Floor, value);
+  if (magnitude >= Ceiling) value = std::copysign(ValueCeiling, value);
+}
+
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
 void storeProduct(Machine& m) {
-  double& operand = m.operand;
-  const double magnitude = std::fabs(operand);
-  if (!(magnitude >= Floor && magnitude < Ceiling)) {
-    if (magnitude < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
-    if (magnitude >= Ceiling) operand = std::copysign(ValueCeiling, operand);
-  }
-  m.topValue() = operand;
+  if (!withinBounds(m.operand)) holdWithinBounds(m.operand);
+  m.topValue() = m.operand;
   m.setTopOperator(code::ProductMark);
 }
 
@@ -115,9 +122,16 @@ void pushProduct(Machine& m) {
   storeProduct(m);
 }
 
+// The product mark on top stays. A product within the bounds is finite: one test serves both.
 void multiplyTop(Machine& m) {
-  assignFinite(m.operand, m.operand * m.topValue());
-  storeProduct(m);
+  const double product = m.operand * m.topValue();
+  if (withinBounds(product)) {
+    m.operand = product;
+  } else {
+    assignFinite(m.operand, product);
+    holdWithinBounds(m.operand);
+  }
+  m.topValue() = m.operand;
 }
 
 void divideTop(Machine& m) {
