@@ -108,7 +108,7 @@ struct Machine {
     operand = copy.operand;
     scanPos = copy.scanPos;
   }
-  void beep() { ev.app.sound().beep(); }
+  [[gnu::cold]] void beep() { ev.app.sound().beep(); }
   // The scan ends after the current step.
   void endScan(Flow flow) {
     ev.flow = flow;
@@ -184,7 +184,9 @@ inline double checkMemory(App& app) {
   return static_cast<double>(freeTextMemory());
 }
 
-// The steps of the evaluation that the steps of the other files run (evaluator.cpp).
+// The steps of the evaluation that the steps of the other files run (evaluator.cpp). Below,
+// the steps marked cold are the rare ones in a pass of a loop: the scan keeps its registers for
+// the others.
 // An operand is complete: the operators waiting for it are applied. ahead is what follows
 // scanPos.
 void applyPending(Machine& m, const Lookahead& ahead);
@@ -199,14 +201,14 @@ inline void closeBracket(Machine& m) {
 }
 
 // Registers and operands (registers.cpp).
-void assignment(Machine& m, int letter);
+[[gnu::cold]] void assignment(Machine& m, int letter);
 // The operands of p, # and rd.
 inline constexpr double PiValue = 180 * DegToRad;  // 3.141592653589794, as degrees see pi
-double lineNumberOperand(const App& app);
-double randomOperand(App& app);
-void resetAction(Evaluation& ev, bool allRegisters);
-void meanAction(Machine& m);
-void showAction(Machine& m);
+[[gnu::cold]] double lineNumberOperand(const App& app);
+[[gnu::cold]] double randomOperand(App& app);
+[[gnu::cold]] void resetAction(Evaluation& ev, bool allRegisters);
+[[gnu::cold]] void meanAction(Machine& m);
+[[gnu::cold]] void showAction(Machine& m);
 
 // Line references, loops and labels (line_refs.cpp; the line-operator step itself, which every
 // pass of a loop runs, is in evaluator.cpp).
@@ -237,17 +239,17 @@ inline int lineNumberOf(int lineFunction) {
 }
 
 // value>£n: the running product is written in front of the text of line index n.
-void storeIntoLine(Machine& m, int n);
+[[gnu::cold]] void storeIntoLine(Machine& m, int n);
 // Line index n, which is not the line being evaluated at this depth, is evaluated one level
 // deeper into the operand.
 void nestedEvaluation(Machine& m, int n);
-void loopLimitNotice(Machine& m);
-void labelReference(Machine& m);
-void reservedNotice(Evaluation& ev);
+[[gnu::cold]] void loopLimitNotice(Machine& m);
+[[gnu::cold]] void labelReference(Machine& m);
+[[gnu::cold]] void reservedNotice(Evaluation& ev);
 
 // Functions (functions.cpp).
 void functionStep(Machine& m, int op);
-void postfixFactorial(Machine& m);
+[[gnu::cold]] void postfixFactorial(Machine& m);
 double power(App& app, double base, double exponent);
 
 }  // namespace formulon::eval
