@@ -72,6 +72,8 @@ struct Evaluation {
 
   std::array<double, StackLimit + 1> valueStack{};
   std::array<std::int16_t, StackLimit + 1> operatorStack{};
+  // The terms since the last mean, restart or assignment; a pass reads each position once at most,
+  // so the count stays far below its limit, and the mean takes at most INT16_MAX of them.
   int termCount = 1;
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read

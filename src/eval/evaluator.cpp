@@ -395,7 +395,7 @@ void additiveStep(Machine& m, int c) {
     if (c == code::Minus) m.popOperator();  // two minus signs cancel
     return;
   }
-  if (m.valueTop > 0 && m.ev.termCount < INT16_MAX) ++m.ev.termCount;
+  if (m.valueTop > 0) ++m.ev.termCount;
   closeTerm(m, c, top);
 }
 

@@ -1,5 +1,6 @@
 #include "eval/registers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -119,7 +120,7 @@ void resetAction(Evaluation& ev, bool allRegisters) {
 
 void meanAction(Machine& m) {
   closeTerm(m, '\\');
-  m.topValue() /= m.ev.termCount;
+  m.topValue() /= std::min(m.ev.termCount, static_cast<int>(INT16_MAX));
   m.ev.termCount = 1;
 }
 
