@@ -1,5 +1,6 @@
 #include "eval/evaluator.h"
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -93,7 +94,17 @@ void onCopy(Machine& m, Step step) {
 
 void closeTerm(Machine& m, int c, TermRole top);
 
+// The high 32 bits of a value's magnitude, its exponent and leading mantissa bits: their order is
+// the magnitudes' order.
+constexpr std::uint32_t highWordOfMagnitude(double value) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 32) & 0x7FFFFFFFu;
+}
+
 bool withinBounds(double value) {
+  // A high word strictly between those of the bounds settles it without floating-point compares.
+  constexpr std::uint32_t Low = highWordOfMagnitude(Floor) + 1;
+  constexpr std::uint32_t Span = highWordOfMagnitude(Ceiling) - Low;
+  if (highWordOfMagnitude(value) - Low < Span) return true;
   const double magnitude = std::fabs(value);
   return magnitude >= Floor && magnitude < Ceiling;
 }
