@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/hooks.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
 #include "state/app.h"
@@ -55,10 +56,13 @@ void BM_TypicalFormulas(benchmark::State& state) {
 
 BENCHMARK(BM_TypicalFormulas);
 
-// The loop of line 5 that counts x up by restarting itself, with its bound raised to 1,000,000.
+// The loop of line 5 that counts x up by restarting itself, with its bound raised to 1,000,000,
+// run as Enter runs it: with the polling point at every line reference and the progress redraw
+// every 1000 of them wired as the program wires them.
 void BM_CountLoop(benchmark::State& state) {
   formulon::platform::HeadlessPlatform headless;
   formulon::App app(headless.platform);
+  formulon::wireHooks(app);
   formulon::Text& line = app.sheet.line(4);
   app.state.lastLine = 10;
   app.state.currentLine = 4;

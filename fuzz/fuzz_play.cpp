@@ -29,6 +29,7 @@ constexpr long PollBudget = 20000;
 
 class BoundedKeyboard : public platform::HeadlessKeyboard {
  public:
+  BoundedKeyboard() { setKeyMayWait(true); }
   std::optional<platform::Key> peekKey() override {
     polled();
     return HeadlessKeyboard::peekKey();
@@ -45,6 +46,11 @@ class BoundedKeyboard : public platform::HeadlessKeyboard {
     polls_ = 0;
     HeadlessKeyboard::waitKey();
   }
+
+ protected:
+  // Its keys come from being looked at, as a terminal's do: every polling point looks (the flag
+  // set by the constructor stays).
+  void availableChanged() override {}
 
  private:
   void polled() {

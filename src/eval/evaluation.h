@@ -47,9 +47,8 @@ enum class Flow : std::uint8_t {
   RunningTotal,  // ends at once; the rest of the text after Σ is evaluated in its place
 };
 
-// The value stack holds, for every open level, a running sum with a running product above it;
-// the operator stack holds what is pending between them. Both tops stay within 0..StackLimit
-// whatever the text, so no step ever reads or writes outside the stacks.
+// What one evaluation reads and writes. The value stack holds, for every open level, a running
+// sum with a running product above it; the operator stack holds what is pending between them.
 struct Evaluation {
   Evaluation(App& appIn, Text& sourceIn, TokenTable& tokensIn, Text& textIn, double& resultIn,
              double& xIn, double& yIn)
@@ -73,35 +72,71 @@ struct Evaluation {
 
   std::array<double, StackLimit + 1> valueStack{};
   std::array<std::int16_t, StackLimit + 1> operatorStack{};
-  int valueTop = 0;
-  int operatorTop = 0;
-  double operand = 0;
-  int scanPos = 1;  // 1-based position of the character being read
+  // The terms since the last mean, restart or assignment; a pass reads each position once at most,
+  // so the count stays far below its limit, and the mean takes at most INT16_MAX of them.
   int termCount = 1;
   bool pendingBracketAssign = false;
   int current = code::None;  // the character most recently read
   Flow flow = Flow::Scanning;
-  bool restarted = false;  // a self-reference restarted the scan (cleared before each step that
-                           // may restart it and then goes on)
+  int scanEnd = 0;  // the last position the scan reads: the text's end, or 0 once it ends early
   bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
 
-  double& topValue() { return valueStack[static_cast<std::size_t>(valueTop)]; }
-  double& valueBelow(int k) {
-    return valueStack[static_cast<std::size_t>(std::max(valueTop - k, 0))];
+  // The show command rewrites what is read: the tokens are read anew from the new text.
+  void rewriteSource(Text rewritten) {
+    source = std::move(rewritten);
+    tokens.restart(source, app.state.extMode);
   }
-  int topOperator() const { return operatorStack[static_cast<std::size_t>(operatorTop)]; }
+
+  int length() const { return static_cast<int>(source.size()); }
+};
+
+// The tops of the two stacks and the operand: what every step changes. Both tops stay within
+// 0..StackLimit whatever the text, so no step ever reads or writes outside the stacks. The scan
+// keeps its machine in locals, so that a pass of a loop works in registers; a step of another
+// file runs on a copy, which the scan takes back after it.
+struct Machine {
+  explicit Machine(Evaluation& evaluation) : ev(evaluation) {}
+
+  Evaluation& ev;
+  // Indexes as wide as addresses, so that indexing the stacks needs no widening.
+  std::ptrdiff_t valueTop = 0;
+  std::ptrdiff_t operatorTop = 0;
+  double operand = 0;
+  int scanPos = 1;  // 1-based position of the character being read
+
+  void takeBack(const Machine& copy) {
+    valueTop = copy.valueTop;
+    operatorTop = copy.operatorTop;
+    operand = copy.operand;
+    scanPos = copy.scanPos;
+  }
+  [[gnu::cold]] void beep() { ev.app.sound().beep(); }
+  // The scan ends after the current step.
+  void endScan(Flow flow) {
+    ev.flow = flow;
+    ev.scanEnd = 0;
+  }
+  // A self-reference restarted the scan: only a restart leaves the position before the first
+  // character, where the scan goes on from.
+  bool restarted() const { return scanPos == 0; }
+
+  double& topValue() { return ev.valueStack[static_cast<std::size_t>(valueTop)]; }
+  double& valueBelow(int k) {
+    return ev.valueStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(valueTop - k, 0))];
+  }
+  int topOperator() const { return ev.operatorStack[static_cast<std::size_t>(operatorTop)]; }
   int operatorBelow(int k) const {
-    return operatorStack[static_cast<std::size_t>(std::max(operatorTop - k, 0))];
+    return ev.operatorStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(operatorTop - k, 0))];
   }
   void setTopOperator(int c) {
     if (c != code::None)
-      operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
+      ev.operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
   }
 
   // A push onto a full operator stack is refused with a beep.
   bool pushOperator(int c) {
     if (operatorTop >= StackLimit) {
-      app.sound().beep();
+      beep();
       return false;
     }
     ++operatorTop;
@@ -111,38 +146,31 @@ struct Evaluation {
   // A pop at the bottom beeps and leaves the stacks as they are.
   bool popOperator() {
     if (operatorTop == 0) {
-      app.sound().beep();
+      beep();
       return false;
     }
     --operatorTop;
     return true;
   }
-  void lowerOperatorTop() { operatorTop = std::max(operatorTop - 1, 0); }
-  void lowerValueTop() { valueTop = std::max(valueTop - 1, 0); }
+  void lowerOperatorTop() { operatorTop = std::max<std::ptrdiff_t>(operatorTop - 1, 0); }
+  void lowerValueTop() { valueTop = std::max<std::ptrdiff_t>(valueTop - 1, 0); }
   // Callers have checked operatorTop < StackLimit.
   void raiseBoth() {
     ++operatorTop;
-    valueTop = std::min(valueTop + 1, StackLimit);
+    valueTop = std::min<std::ptrdiff_t>(valueTop + 1, StackLimit);
   }
   void lowerBoth() {
     lowerOperatorTop();
     lowerValueTop();
   }
 
-  // The show command rewrites what is read: the tokens are read anew from the new text.
-  void rewriteSource(Text rewritten) {
-    source = std::move(rewritten);
-    tokens.restart(source, app.state.extMode);
-  }
-
-  int length() const { return static_cast<int>(source.size()); }
   // The byte at scanPos + offset, or code::None outside the text.
   int peek(int offset) const {
     const int index = scanPos - 1 + offset;
-    if (index < 0 || index >= length()) return code::None;
-    return static_cast<unsigned char>(source[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= ev.length()) return code::None;
+    return static_cast<unsigned char>(ev.source[static_cast<std::size_t>(index)]);
   }
-  Lookahead lookahead() const { return lookaheadAfter(source, scanPos); }
+  Lookahead lookahead() const { return lookaheadAfter(ev.source, scanPos); }
 };
 
 // Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
@@ -158,41 +186,72 @@ inline double checkMemory(App& app) {
   return static_cast<double>(freeTextMemory());
 }
 
-// The steps of the evaluation (evaluator.cpp).
+// The steps of the evaluation that the steps of the other files run (evaluator.cpp). Below,
+// the steps marked cold are the rare ones in a pass of a loop: the scan keeps its registers for
+// the others.
 // An operand is complete: the operators waiting for it are applied. ahead is what follows
 // scanPos.
-void applyPending(Evaluation& ev, const Lookahead& ahead);
-inline void applyPending(Evaluation& ev) {
-  applyPending(ev, ev.lookahead());
+void applyPending(Machine& m, const Lookahead& ahead);
+inline void applyPending(Machine& m) {
+  applyPending(m, m.lookahead());
 }
-void closeTerm(Evaluation& ev, int c);
+void closeTerm(Machine& m, int c);
 // Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
-void closeBracket(Evaluation& ev, const Lookahead& ahead);
-inline void closeBracket(Evaluation& ev) {
-  closeBracket(ev, ev.lookahead());
+void closeBracket(Machine& m, const Lookahead& ahead);
+inline void closeBracket(Machine& m) {
+  closeBracket(m, m.lookahead());
 }
-// Stores into register c after ">", else reads it and applies it; ahead is what follows scanPos.
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead);
 
 // Registers and operands (registers.cpp).
-void assignment(Evaluation& ev, int letter);
-void storeIntoRegister(Evaluation& ev, int c);
-void piAction(Evaluation& ev, const Lookahead& ahead);
-void lineNumberAction(Evaluation& ev, const Lookahead& ahead);
-void randomAction(Evaluation& ev, const Lookahead& ahead);
-void resetAction(Evaluation& ev, bool allRegisters);
-void meanAction(Evaluation& ev);
-void showAction(Evaluation& ev);
+[[gnu::cold]] void assignment(Machine& m, int letter);
+// The operands of p, # and rd.
+inline constexpr double PiValue = 180 * DegToRad;  // 3.141592653589794, as degrees see pi
+[[gnu::cold]] double lineNumberOperand(const App& app);
+[[gnu::cold]] double randomOperand(App& app);
+[[gnu::cold]] void resetAction(Evaluation& ev, bool allRegisters);
+[[gnu::cold]] void meanAction(Machine& m);
+[[gnu::cold]] void showAction(Machine& m);
 
-// Line references, loops and labels (line_refs.cpp). lineOperatorStep returns false when the
-// scan was restarted, so that applyPending is left at once.
-bool lineOperatorStep(Evaluation& ev, int op);
-void labelReference(Evaluation& ev);
-void reservedNotice(Evaluation& ev);
+// Line references, loops and labels (line_refs.cpp; the line-operator step itself, which every
+// pass of a loop runs, is in evaluator.cpp).
+// References reach the line indexes 1..1999 (line numbers 2..2000).
+inline constexpr int FirstReachable = 1;
+inline constexpr int LastReachable = 1999;
+inline constexpr int NestingLimit = 100;
+inline constexpr int ProgressInterval = 1000;
+
+// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
+inline int lineFunctionCode(int lineNumber) {
+  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
+  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
+}
+inline int lineNumberOf(int lineFunction) {
+  switch (lineFunction) {
+    case 'u':
+      return 2;
+    case 'w':
+      return 3;
+    case 'j':
+      return 4;
+    case 'd':
+      return 5;
+    default:
+      return lineFunction - 200;
+  }
+}
+
+// value>£n: the running product is written in front of the text of line index n.
+[[gnu::cold]] void storeIntoLine(Machine& m, int n);
+// Line index n, which is not the line being evaluated at this depth, is evaluated one level
+// deeper into the operand.
+void nestedEvaluation(Machine& m, int n);
+[[gnu::cold]] void loopLimitNotice(Machine& m);
+[[gnu::cold]] void labelReference(Machine& m);
+[[gnu::cold]] void reservedNotice(Evaluation& ev);
 
 // Functions (functions.cpp).
-void functionStep(Evaluation& ev, int op);
-void postfixFactorial(Evaluation& ev);
+void functionStep(Machine& m, int op);
+[[gnu::cold]] void postfixFactorial(Machine& m);
 double power(App& app, double base, double exponent);
 
 }  // namespace formulon::eval

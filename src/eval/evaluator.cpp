@@ -1,5 +1,6 @@
 #include "eval/evaluator.h"
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -82,157 +83,356 @@ TermRole termRoleOf(int op) {
   return Operators.term[static_cast<unsigned>(op) & 0xFF];
 }
 
-void closeTerm(Evaluation& ev, int c, TermRole top);
+// A step of another file runs on a copy of the machine, which is taken back after it: the scan's
+// own machine never leaves the scan, so that it can stay in registers.
+template <class Step>
+void onCopy(Machine& m, Step step) {
+  Machine copy(m);
+  step(copy);
+  m.takeBack(copy);
+}
+
+void closeTerm(Machine& m, int c, TermRole top);
+
+// The high 32 bits of a value's magnitude, its exponent and leading mantissa bits: their order is
+// the magnitudes' order.
+constexpr std::uint32_t highWordOfMagnitude(double value) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 32) & 0x7FFFFFFFu;
+}
+
+bool withinBounds(double value) {
+  // A high word strictly between those of the bounds settles it without floating-point compares.
+  constexpr std::uint32_t Low = highWordOfMagnitude(Floor) + 1;
+  constexpr std::uint32_t Span = highWordOfMagnitude(Ceiling) - Low;
+  if (highWordOfMagnitude(value) - Low < Span) return true;
+  const double magnitude = std::fabs(value);
+  return magnitude >= Floor && magnitude < Ceiling;
+}
+
+// A finite value outside the bounds is moved to the nearest bound, keeping its sign.
+void holdWithinBounds(double& value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude < Floor) value = value == 0 ? Floor : std::copysign(Floor, value);
+  if (magnitude >= Ceiling) value = std::copysign(ValueCeiling, value);
+}
 
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
-void storeProduct(Evaluation& ev) {
-  double& operand = ev.operand;
-  const double magnitude = std::fabs(operand);
-  if (!(magnitude >= Floor && magnitude < Ceiling)) {
-    if (magnitude < Floor) operand = operand == 0 ? Floor : std::copysign(Floor, operand);
-    if (magnitude >= Ceiling) operand = std::copysign(ValueCeiling, operand);
-  }
-  ev.topValue() = operand;
-  ev.operatorStack[static_cast<std::size_t>(ev.operatorTop)] = code::ProductMark;
+void storeProduct(Machine& m) {
+  if (!withinBounds(m.operand)) holdWithinBounds(m.operand);
+  m.topValue() = m.operand;
+  m.setTopOperator(code::ProductMark);
 }
 
 // The operand becomes a product of its own, above whatever stands on the stacks.
-void pushProduct(Evaluation& ev) {
-  if (ev.operatorTop < StackLimit) {
-    ev.raiseBoth();
+void pushProduct(Machine& m) {
+  if (m.operatorTop < StackLimit) {
+    m.raiseBoth();
   } else {
-    ev.app.sound().beep();  // the operand overwrites the top value and its marker
+    m.beep();  // the operand overwrites the top value and its marker
   }
-  storeProduct(ev);
+  storeProduct(m);
 }
 
-void multiplyTop(Evaluation& ev) {
-  assignFinite(ev.operand, ev.operand * ev.topValue());
-  storeProduct(ev);
+// The product mark on top stays. A product within the bounds is finite: one test serves both.
+void multiplyTop(Machine& m) {
+  const double product = m.operand * m.topValue();
+  if (withinBounds(product)) {
+    m.operand = product;
+  } else {
+    assignFinite(m.operand, product);
+    holdWithinBounds(m.operand);
+  }
+  m.topValue() = m.operand;
 }
 
-void divideTop(Evaluation& ev) {
-  double& operand = ev.operand;
+void divideTop(Machine& m) {
+  double& operand = m.operand;
   if (operand == 0) {
     operand = Floor;
   } else if (std::fabs(operand) < Floor) {
     operand = std::copysign(Floor, operand);
   }
-  assignFinite(operand, ev.topValue() / operand);
-  ev.popOperator();
-  storeProduct(ev);
+  assignFinite(operand, m.topValue() / operand);
+  m.popOperator();
+  storeProduct(m);
 }
 
-void raiseTop(Evaluation& ev) {
-  ev.operand = power(ev.app, ev.topValue(), ev.operand);
-  ev.popOperator();
-  storeProduct(ev);
+void raiseTop(Machine& m) {
+  m.operand = power(m.ev.app, m.topValue(), m.operand);
+  m.popOperator();
+  storeProduct(m);
 }
 
-void dispatchPending(Evaluation& ev, const Lookahead& ahead);
+// The line being evaluated at this depth refers to itself: its evaluation starts again.
+// Registers and lines changed during the pass keep their new values. The position before the
+// first character says that the scan was restarted (Machine::restarted).
+void restart(Machine& m) {
+  m.scanPos = 0;
+  m.valueTop = 0;
+  m.operatorTop = 0;
+  m.ev.termCount = 1;
+}
+
+// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
+void countReference(App& app) {
+  LineReferences& references = app.references;
+  if (++references.referenceCount <= ProgressInterval) return;
+  references.referenceCount = 0;
+  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
+}
+
+// F1 and F2 at a line reference. The keyboard is looked at when it may hold a key, and at each
+// reference that redraws the progress, where a keyboard that reads its device only as it is
+// looked at (a terminal) takes in what has arrived.
+void pollEvents(App& app) {
+  if (!app.evalHooks.serveEvents) return;
+  if (app.references.referenceCount >= ProgressInterval || app.keyboard().keyMayWait()) {
+    app.evalHooks.serveEvents();
+  }
+}
+
+// The top operator is a line operator and its operand has arrived. Here rather than with the
+// other line steps: every pass of a loop runs it, and the scan is flattened with it. Returns
+// false when a self-reference restarted the scan, so that the continuation is left at once.
+bool lineOperatorStep(Machine& m, int op) {
+  App& app = m.ev.app;
+  double& f = app.registers.regF;
+  if (op != code::LineReference) {
+    f = m.operand;  // the argument of a line function arrives in register f
+    m.operand = lineNumberOf(op);
+  }
+  if (std::fabs(f) < Floor) f = Floor;
+  // The line number is the operand's whole part: outside 2..2000 it is just a number.
+  if (!(m.operand >= FirstReachable + 1 && m.operand < LastReachable + 2)) return true;
+  const int n = static_cast<int>(m.operand) - 1;
+  pollEvents(app);
+  LineReferences& references = app.references;
+  if (app.state.interrupted != 0) {
+    m.operand = 1;
+    m.endScan(Flow::EndAfterStep);
+  } else if (m.operatorTop >= 3 && m.operatorBelow(1) == code::Store) {
+    onCopy(m, [n](Machine& copy) { storeIntoLine(copy, n); });
+  } else if (references.nestingDepth < NestingLimit) {
+    app.events.f1Enabled = true;  // served at each line reference from here on
+    app.events.f2Enabled = true;
+    if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
+      // A restart counts for the progress redraw too, so that a loop that never reaches its end
+      // still keeps the screen current.
+      countReference(app);
+      restart(m);
+      return false;
+    }
+    onCopy(m, [n](Machine& copy) { nestedEvaluation(copy, n); });
+  } else {
+    onCopy(m, loopLimitNotice);
+  }
+  countReference(app);
+  return true;
+}
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
-// a comparison, a line, a power), and goes on with the operator below it.
-void applyWaitingOperator(Evaluation& ev, const Lookahead& ahead, int op, OperatorKind kind) {
+// a comparison, a line, a power). Returns true when the operators below wait for the result.
+bool applyWaitingOperator(Machine& m, const Lookahead& ahead, int op, OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
-      functionStep(ev, op);
+      onCopy(m, [op](Machine& copy) { functionStep(copy, op); });
       break;
     case OperatorKind::Negate:
-      ev.operand = -ev.operand;
+      m.operand = -m.operand;
       break;
     case OperatorKind::Equal:
-      if (std::fabs(ev.operand) < Floor) ev.operand = Floor;
-      ev.operand = ev.operand == ev.topValue() ? -1 : 0;
-      ev.topValue() = 1;  // the product marker below multiplies 1 by the comparison
+      if (std::fabs(m.operand) < Floor) m.operand = Floor;
+      m.operand = m.operand == m.topValue() ? -1 : 0;
+      m.topValue() = 1;  // the product marker below multiplies 1 by the comparison
       break;
     case OperatorKind::Less:
-      ev.operand = ev.topValue() < ev.operand ? -1 : 0;
-      ev.topValue() = 1;
+      m.operand = m.topValue() < m.operand ? -1 : 0;
+      m.topValue() = 1;
       break;
     case OperatorKind::Line:
-      if (!lineOperatorStep(ev, op)) return;  // a self-reference restarted the scan
+      if (!lineOperatorStep(m, op)) return false;  // a self-reference restarted the scan
       break;
     case OperatorKind::Power:
-      raiseTop(ev);
-      ev.lowerValueTop();  // the power leaves the value stack and becomes the operand
+      raiseTop(m);
+      m.lowerValueTop();  // the power leaves the value stack and becomes the operand
       break;
     default:
       break;
   }
   // The applied operator leaves. At the bottom nothing is left to apply it to.
-  if (!ev.popOperator()) return;
-  ev.scanPos = ahead.blanksEnd;
+  if (!m.popOperator()) return false;
+  m.scanPos = ahead.blanksEnd;
   // The result is the base of a following power (for a power, the base of the next one).
   if (ahead.character == code::Power) {
-    pushProduct(ev);
-    return;
+    pushProduct(m);
+    return false;
   }
-  dispatchPending(ev, ahead);
+  return true;
 }
 
 // The operators that wait for an operand are applied to it, innermost first, until one of them
 // takes the operand into the value stack.
-void dispatchPending(Evaluation& ev, const Lookahead& ahead) {
-  const int op = ev.topOperator();
-  const OperatorKind kind = kindOf(op);
-  switch (kind) {
-    case OperatorKind::Product:
-      multiplyTop(ev);
-      return;
-    case OperatorKind::Divide:
-      divideTop(ev);
-      return;
-    case OperatorKind::Push:
-      pushProduct(ev);
-      return;
-    case OperatorKind::StoreAt:
-      ev.app.registers.upperRegs[0] = ev.operand;
-      ev.lowerOperatorTop();
-      return;
-    default:
-      applyWaitingOperator(ev, ahead, op, kind);
+void dispatchPending(Machine& m, const Lookahead& ahead) {
+  for (;;) {
+    const int op = m.topOperator();
+    const OperatorKind kind = kindOf(op);
+    switch (kind) {
+      case OperatorKind::Product:
+        multiplyTop(m);
+        return;
+      case OperatorKind::Divide:
+        divideTop(m);
+        return;
+      case OperatorKind::Push:
+        pushProduct(m);
+        return;
+      case OperatorKind::StoreAt:
+        m.ev.app.registers.upperRegs[0] = m.operand;
+        m.lowerOperatorTop();
+        return;
+      default:
+        if (!applyWaitingOperator(m, ahead, op, kind)) return;
+    }
   }
 }
 
-void additiveStep(Evaluation& ev, int c) {
-  const TermRole top = termRoleOf(ev.topOperator());
+}  // namespace
+
+void applyPending(Machine& m, const Lookahead& ahead) {
+  // A power applies to this operand alone: it becomes a product of its own.
+  if (ahead.character == code::Power && m.topOperator() == code::ProductMark) {
+    pushProduct(m);
+    return;
+  }
+  dispatchPending(m, ahead);
+}
+
+void closeTerm(Machine& m, int c) {
+  closeTerm(m, c, termRoleOf(m.topOperator()));
+}
+
+namespace {
+
+void closeTerm(Machine& m, int c, TermRole top) {
+  switch (top) {
+    case TermRole::Start:
+      // A sign at the start of a level opens a new running sum.
+      if (m.operatorTop < StackLimit) {
+        m.raiseBoth();
+        m.topValue() = 0;
+      } else {
+        m.beep();
+      }
+      break;
+    case TermRole::Minus:
+      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
+      break;
+    case TermRole::Product:
+      if (const int below = m.operatorBelow(1); below == code::Plus || below == code::Minus) {
+        if (below == code::Plus) m.topValue() = -m.topValue();
+        double& sum = m.valueBelow(1);
+        assignFinite(sum, sum - m.topValue());
+        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+        m.lowerBoth();
+      }
+      break;  // otherwise the product itself becomes the running sum
+    default:
+      break;  // c replaces the pending operator
+  }
+  m.setTopOperator(c);
+}
+
+// ">" and a register: the running product (with the sign of its term) is stored, and no operand
+// is applied.
+void storeIntoRegister(Machine& m, int c) {
+  m.popOperator();  // the ">"
+  double v = m.topValue();
+  if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
+  if (m.operatorTop > 1 && m.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
+  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) *slot = v;
+}
+
+// Here rather than with the other register steps: it is the operand step of every register
+// character, and the scan is flattened with it. The operand is what the register character
+// reads when it names none (p, # and rd).
+void registerAccess(Machine& m, int c, const Lookahead& ahead) {
+  if (m.topOperator() == code::Store) {
+    storeIntoRegister(m, c);  // the running product goes on unchanged
+    return;
+  }
+  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) m.operand = *slot;
+  applyPending(m, ahead);
+}
+
+}  // namespace
+
+void closeBracket(Machine& m, const Lookahead& ahead) {
+  if (m.operatorTop > 0) {
+    closeTerm(m, m.ev.current);
+    if (m.operatorBelow(1) == code::AssignMark) {
+      m.lowerOperatorTop();
+      m.setTopOperator(code::Store);
+      const int letter = m.operatorBelow(1);
+      storeIntoRegister(m, letter);
+      m.ev.current = letter;
+    }
+    if (m.operatorTop < 2) m.operatorTop = 2;
+    if (ahead.character == code::Power && m.operatorBelow(2) == code::ProductMark) {
+      // The bracket's value stays as a product of its own, its bracket code standing as the
+      // marker, so that the following power applies to it alone.
+      m.lowerOperatorTop();
+      return;
+    }
+    m.lowerOperatorTop();
+  }
+  m.operand = m.topValue();
+  if (m.operatorTop > 0) {
+    m.lowerBoth();
+  } else {
+    m.beep();
+  }
+  dispatchPending(m, ahead);
+}
+
+namespace {
+
+void additiveStep(Machine& m, int c) {
+  const TermRole top = termRoleOf(m.topOperator());
   if (top == TermRole::Sign) {
-    if (c == code::Minus) ev.pushOperator(code::NegateMark);
+    if (c == code::Minus) m.pushOperator(code::NegateMark);
     return;
   }
   if (top == TermRole::Negated) {
-    if (c == code::Minus) ev.popOperator();  // two minus signs cancel
+    if (c == code::Minus) m.popOperator();  // two minus signs cancel
     return;
   }
-  if (ev.valueTop > 0 && ev.termCount < INT16_MAX) ++ev.termCount;
-  closeTerm(ev, c, top);
+  if (m.valueTop > 0) ++m.ev.termCount;
+  closeTerm(m, c, top);
 }
 
-void closingBracketAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.restarted = false;
-  closeBracket(ev, ahead);
-  if (ev.restarted || !ev.pendingBracketAssign) return;
-  ev.pendingBracketAssign = false;
-  closeBracket(ev, ahead);  // the bracket also completes the assignment that began inside it
+void closingBracketAction(Machine& m, const Lookahead& ahead) {
+  closeBracket(m, ahead);
+  if (m.restarted() || !m.ev.pendingBracketAssign) return;
+  m.ev.pendingBracketAssign = false;
+  closeBracket(m, ahead);  // the bracket also completes the assignment that began inside it
 }
 
 // A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
-void numberFactorial(Evaluation& ev, const Token& token) {
+void numberFactorial(Machine& m, const Token& token) {
   double value = token.value;
   double result = 0;
   double exponent = 0;
-  factorial(ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
-  ev.operand = value;
+  factorial(m.ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
+  m.operand = value;
 }
 
-void runLeadingSteps(Evaluation& ev, const Token& token) {
+void runLeadingSteps(Machine& m, const Token& token) {
   for (int i = 0; i < token.leadingSteps; ++i) {
     const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
     if (step.action == Action::Push) {
-      ev.pushOperator(step.code);
+      m.pushOperator(step.code);
     } else {
-      additiveStep(ev, step.code);
+      additiveStep(m, step.code);
     }
   }
 }
@@ -240,104 +440,119 @@ void runLeadingSteps(Evaluation& ev, const Token& token) {
 // The token stays where it is in its table while its action runs (nested evaluations read into
 // tables of their own); only the show command reads the text anew, and nothing reads the token
 // after it.
-void runToken(Evaluation& ev, const Token& token) {
-  if (token.leadingSteps != 0) runLeadingSteps(ev, token);
-  ev.current = token.current;
-  ev.scanPos = token.last;
+void runToken(Machine& m, const Token& token) {
+  if (token.leadingSteps != 0) runLeadingSteps(m, token);
+  m.ev.current = token.current;
+  m.scanPos = token.last;
   switch (token.action) {
     case Action::Skip:
       break;
     case Action::LabelReference:
-      labelReference(ev);
+      onCopy(m, labelReference);
       break;
     case Action::LineNumber:
-      lineNumberAction(ev, token.ahead);
+      m.operand = lineNumberOperand(m.ev.app);
+      registerAccess(m, '#', token.ahead);
       break;
     case Action::Factorial:
-      postfixFactorial(ev);
+      onCopy(m, postfixFactorial);
       break;
     case Action::RegisterRead:
-      registerAccess(ev, token.code, token.ahead);
+      registerAccess(m, token.code, token.ahead);
       break;
     case Action::Assignment:
-      assignment(ev, token.code);
+      onCopy(m, [&token](Machine& copy) { assignment(copy, token.code); });
       break;
     case Action::Number:
-      ev.operand = token.value;
-      applyPending(ev, token.ahead);
+      m.operand = token.value;
+      applyPending(m, token.ahead);
       break;
     case Action::NumberFactorial:
-      numberFactorial(ev, token);
-      applyPending(ev, token.ahead);
+      numberFactorial(m, token);
+      applyPending(m, token.ahead);
       break;
     case Action::Additive:
-      additiveStep(ev, token.code);
+      additiveStep(m, token.code);
       break;
     case Action::Pi:
-      piAction(ev, token.ahead);
+      m.operand = PiValue;
+      registerAccess(m, 'p', token.ahead);
       break;
     case Action::Random:
-      randomAction(ev, token.ahead);
+      m.operand = randomOperand(m.ev.app);
+      registerAccess(m, 'r', token.ahead);
       break;
     case Action::Reset:
-      resetAction(ev, token.code == '*');
+      resetAction(m.ev, token.code == '*');
       break;
     case Action::Reserved:
-      reservedNotice(ev);
+      reservedNotice(m.ev);
       break;
     case Action::Push:
-      ev.pushOperator(token.code);
+      m.pushOperator(token.code);
       break;
     case Action::ClosingBracket:
-      closingBracketAction(ev, token.ahead);
+      closingBracketAction(m, token.ahead);
       break;
     case Action::Show:
-      showAction(ev);
+      onCopy(m, showAction);
       break;
     case Action::End:
-      ev.flow = Flow::EndAfterStep;
+      m.endScan(Flow::EndAfterStep);
       break;
     case Action::Mean:
-      meanAction(ev);
+      onCopy(m, meanAction);
       break;
     case Action::RunningTotal:
-      ev.flow = Flow::RunningTotal;
+      m.endScan(Flow::RunningTotal);
       break;
     case Action::Error:
-      ev.app.sound().beep();
+      m.beep();
       break;
+    default:
+      __builtin_unreachable();  // every action has its case: no range check before the jump
   }
 }
 
 // Runs the tokens from scanPos on until the text or the scan ends. An end after the current
-// step leaves scanPos after it, as the end step's look-ahead expects. The steps of this file are
-// built into the scan (flattened), so that a loop's pass runs them without calls and keeps the
-// stack tops at hand.
-[[gnu::flatten]] void scan(Evaluation& ev) {
-  TokenTable& tokens = ev.tokens;
-  const int length = ev.length();  // the text changes only when the scan ends
-  while (ev.scanPos <= length) {
-    runToken(ev, tokens.at(ev.scanPos));
-    if (ev.flow != Flow::Scanning) {
-      if (ev.flow == Flow::EndAfterStep) ++ev.scanPos;
-      return;
-    }
-    ++ev.scanPos;
+// step leaves scanPos after it, as the end step's look-ahead expects.
+void scan(Machine& m) {
+  TokenTable& tokens = m.ev.tokens;
+  m.ev.scanEnd = m.ev.length();  // the text changes only when the scan ends
+  while (m.scanPos <= m.ev.scanEnd) {
+    runToken(m, tokens.at(m.scanPos));
+    ++m.scanPos;
   }
+  // An end at once leaves the position on its step.
+  if (m.ev.flow == Flow::Stopped || m.ev.flow == Flow::RunningTotal) --m.scanPos;
 }
 
 // Returns false when the closing of the final level restarted the scan (a self-reference in an
 // unclosed bracket): the loop then goes on from the first character.
-bool endOfEvaluation(Evaluation& ev) {
-  closeTerm(ev, ev.current);
-  ev.result = ev.valueStack[1];
-  ev.restarted = false;
-  closeBracket(ev);  // also completes a final assignment
-  if (ev.restarted) return false;
-  ev.lowerValueTop();
-  if (ev.operatorTop != 1) ev.app.sound().beep();  // brackets or operators left open
-  ev.app.registers.upperRegs[0] = ev.result;
+bool endOfEvaluation(Machine& m) {
+  closeTerm(m, m.ev.current);
+  m.ev.result = m.ev.valueStack[1];
+  closeBracket(m);  // also completes a final assignment
+  if (m.restarted()) return false;
+  m.lowerValueTop();
+  if (m.operatorTop != 1) m.beep();  // brackets or operators left open
+  m.ev.app.registers.upperRegs[0] = m.ev.result;
   return true;
+}
+
+// The steps of this file are built into the run (flattened), so that a loop's pass runs them
+// without calls.
+// Returns where the scan stopped.
+[[gnu::flatten]] int run(Evaluation& ev) {
+  Machine m(ev);
+  for (;;) {
+    scan(m);
+    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) break;
+    if (endOfEvaluation(m)) break;
+    ev.flow = Flow::Scanning;
+    m.scanPos = 1;
+  }
+  return m.scanPos;
 }
 
 // What one evaluation in progress reads: its own copy of the text, so that lines moving under it
@@ -383,16 +598,6 @@ bool returnsAtOnce(const App& app) {
   return app.state.interrupted != 0 || app.references.nestingDepth > 100;
 }
 
-void run(Evaluation& ev) {
-  for (;;) {
-    scan(ev);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) return;
-    if (endOfEvaluation(ev)) return;
-    ev.flow = Flow::Scanning;
-    ev.scanPos = 1;
-  }
-}
-
 }  // namespace
 
 Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
@@ -406,101 +611,16 @@ Completion evaluateFormula(App& app, Text& text, double& result, double& x, doub
   bool labelJump = false;
   for (;;) {
     Evaluation ev(app, source, room.tokens, *target, result, x, y);
-    run(ev);
+    const int stop = run(ev);
     labelJump = labelJump || ev.labelJump;
     if (ev.flow != Flow::RunningTotal) break;
     // What stood before Σ is dropped; the rest of the line is added to register f.
-    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(ev.scanPos));
+    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(stop));
     source = runningTotal;
     target = &runningTotal;
     if (returnsAtOnce(app)) break;
   }
   return labelJump ? Completion::LabelJump : Completion::Finished;
-}
-
-void applyPending(Evaluation& ev, const Lookahead& ahead) {
-  // A power applies to this operand alone: it becomes a product of its own.
-  if (ahead.character == code::Power && ev.topOperator() == code::ProductMark) {
-    pushProduct(ev);
-    return;
-  }
-  dispatchPending(ev, ahead);
-}
-
-void closeTerm(Evaluation& ev, int c) {
-  closeTerm(ev, c, termRoleOf(ev.topOperator()));
-}
-
-namespace {
-
-void closeTerm(Evaluation& ev, int c, TermRole top) {
-  switch (top) {
-    case TermRole::Start:
-      // A sign at the start of a level opens a new running sum.
-      if (ev.operatorTop < StackLimit) {
-        ev.raiseBoth();
-        ev.topValue() = 0;
-      } else {
-        ev.app.sound().beep();
-      }
-      break;
-    case TermRole::Minus:
-      c = c == code::Minus ? code::Plus : code::Minus;  // two signs in a row
-      break;
-    case TermRole::Product:
-      if (const int below = ev.operatorBelow(1); below == code::Plus || below == code::Minus) {
-        if (below == code::Plus) ev.topValue() = -ev.topValue();
-        double& sum = ev.valueBelow(1);
-        assignFinite(sum, sum - ev.topValue());
-        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
-        ev.lowerBoth();
-      }
-      break;  // otherwise the product itself becomes the running sum
-    default:
-      break;  // c replaces the pending operator
-  }
-  ev.setTopOperator(c);
-}
-
-}  // namespace
-
-void closeBracket(Evaluation& ev, const Lookahead& ahead) {
-  if (ev.operatorTop > 0) {
-    closeTerm(ev, ev.current);
-    if (ev.operatorBelow(1) == code::AssignMark) {
-      ev.lowerOperatorTop();
-      ev.setTopOperator(code::Store);
-      const int letter = ev.operatorBelow(1);
-      storeIntoRegister(ev, letter);
-      ev.current = letter;
-    }
-    if (ev.operatorTop < 2) ev.operatorTop = 2;
-    if (ahead.character == code::Power && ev.operatorBelow(2) == code::ProductMark) {
-      // The bracket's value stays as a product of its own, its bracket code standing as the
-      // marker, so that the following power applies to it alone.
-      ev.lowerOperatorTop();
-      return;
-    }
-    ev.lowerOperatorTop();
-  }
-  ev.operand = ev.topValue();
-  if (ev.operatorTop > 0) {
-    ev.lowerBoth();
-  } else {
-    ev.app.sound().beep();
-  }
-  dispatchPending(ev, ahead);
-}
-
-// Here rather than with the other register steps: it is the operand step of every register
-// character, and the scan is flattened with it.
-void registerAccess(Evaluation& ev, int c, const Lookahead& ahead) {
-  if (ev.topOperator() == code::Store) {
-    storeIntoRegister(ev, c);  // no operand is applied: the running product goes on unchanged
-    return;
-  }
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) ev.operand = *slot;
-  applyPending(ev, ahead);
 }
 
 }  // namespace formulon::eval

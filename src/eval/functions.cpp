@@ -186,26 +186,26 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
   result = product;
 }
 
-void functionStep(Evaluation& ev, int op) {
-  const double t = ev.operand;
+void functionStep(Machine& m, int op) {
+  const double t = m.operand;
   double value = 0;
-  const bool arc = (op == 's' || op == 'c' || op == 't') && ev.operatorBelow(1) == code::Arc;
+  const bool arc = (op == 's' || op == 'c' || op == 't') && m.operatorBelow(1) == code::Arc;
   if (arc) {
-    value = arcForm(ev.app, op, t);
+    value = arcForm(m.ev.app, op, t);
     // The "a" below leaves with the function; the function stays on top for the continuation.
-    auto& stack = ev.operatorStack;
-    const auto top = static_cast<std::size_t>(ev.operatorTop);
+    auto& stack = m.ev.operatorStack;
+    const auto top = static_cast<std::size_t>(m.operatorTop);
     if (top > 0) stack[top - 1] = stack[top];
-    ev.lowerOperatorTop();
+    m.lowerOperatorTop();
   } else {
-    value = prefixFunction(ev.app, op, t);
+    value = prefixFunction(m.ev.app, op, t);
   }
-  assignFinite(ev.operand, value);
+  assignFinite(m.operand, value);
 }
 
-void postfixFactorial(Evaluation& ev) {
+void postfixFactorial(Machine& m) {
   double exponent = 0;
-  factorial(ev.app, ev.topValue(), 1, 10, ev.topValue(), exponent);
+  factorial(m.ev.app, m.topValue(), 1, 10, m.topValue(), exponent);
 }
 
 }  // namespace formulon::eval

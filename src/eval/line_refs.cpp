@@ -10,68 +10,10 @@ namespace formulon::eval {
 
 namespace {
 
-// References reach the line indexes 1..1999 (line numbers 2..2000).
-constexpr int FirstReachable = 1;
-constexpr int LastReachable = 1999;
-constexpr int NestingLimit = 100;
-constexpr int ProgressInterval = 1000;
-
-// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
-int lineFunctionCode(int lineNumber) {
-  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
-  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
-}
-
-int lineNumberOf(int op) {
-  switch (op) {
-    case 'u':
-      return 2;
-    case 'w':
-      return 3;
-    case 'j':
-      return 4;
-    case 'd':
-      return 5;
-    default:
-      return op - 200;
-  }
-}
-
 // A notice written at a cursor position outside the sheet is dropped rather than written
 // elsewhere; the text is copied first, as it may be the line it replaces.
 void copyLine(App& app, int to, int from) {
   app.sheet.setLineIfHeld(to, Text(app.sheet.lineOrEmpty(from)));
-}
-
-void storeIntoLine(Evaluation& ev, int n) {
-  App& app = ev.app;
-  ev.lowerOperatorTop();  // the line operator leaves; ">" is on top
-  double v = ev.topValue();
-  if (ev.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
-  Text number = numberText(v);
-  // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
-  if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
-  // A line holds at most LineCapacity characters: a store that would pass it has no effect.
-  Text& line = app.sheet.line(n);
-  if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
-  if (n > app.state.lastLine) {
-    app.sound().tone(400, 5);
-    app.state.lastLine = static_cast<std::int16_t>(n);
-    insertLine(app);  // the stored line moves down with the lines below the cursor
-    app.sheet.setLineIfHeld(app.state.currentLine,
-                            "< memory was expanded to line" + numberText(n + 2) + " >");
-  }
-  ev.operand = 1;  // the product marker multiplies the stored value by 1
-}
-
-// The line being evaluated at this depth refers to itself: its evaluation starts again.
-// Registers and lines changed during the pass keep their new values.
-void restart(Evaluation& ev) {
-  ev.scanPos = 0;
-  ev.valueTop = 0;
-  ev.operatorTop = 0;
-  ev.termCount = 1;
-  ev.restarted = true;
 }
 
 // Undoes the nesting also when the evaluation unwinds (the memory-full recovery), so that the
@@ -93,46 +35,6 @@ struct NestedLevel {
   App& app;
 };
 
-// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
-void countReference(App& app) {
-  LineReferences& references = app.references;
-  if (++references.referenceCount <= ProgressInterval) return;
-  references.referenceCount = 0;
-  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
-}
-
-// Returns false when the scan was restarted.
-bool nestedEvaluationOrLoop(Evaluation& ev, int n) {
-  App& app = ev.app;
-  app.events.f1Enabled = true;
-  app.events.f2Enabled = true;
-  const LineReferences& references = app.references;
-  if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
-    // A restart counts for the progress redraw too, so that a loop that never reaches its end
-    // still keeps the screen current.
-    countReference(app);
-    restart(ev);
-    return false;
-  }
-  NestedLevel level(app, n);
-  if (evaluateFormula(app, app.sheet.line(n), ev.operand, ev.x, ev.y) == Completion::LabelJump) {
-    ev.labelJump = true;
-  }
-  app.sheet.value(n) = ev.operand;
-  return true;
-}
-
-void loopLimitNotice(Evaluation& ev) {
-  App& app = ev.app;
-  insertLine(app);
-  const int cursor = app.state.currentLine;
-  copyLine(app, cursor, cursor + 1);
-  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
-  ev.flow = Flow::EndAfterStep;
-  app.sound().play("L8N50");
-  app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
-}
-
 enum class Terminator { EndOfText, InPlace, Consumed, LineNumber, Jump };
 
 struct LabelName {
@@ -148,9 +50,10 @@ bool staysInPlace(int c) {
 
 // Gathers the name after the quote and leaves scanPos so that a terminator that stays in place
 // is read next.
-LabelName gatherLabel(Evaluation& ev) {
+LabelName gatherLabel(Machine& m) {
+  Evaluation& ev = m.ev;
   LabelName label;
-  const int quote = ev.scanPos;
+  const int quote = m.scanPos;
   int position = quote + 1;
   while (position <= ev.length() && ev.source[static_cast<std::size_t>(position - 1)] == ' ') {
     ++position;
@@ -162,92 +65,107 @@ LabelName gatherLabel(Evaluation& ev) {
     if (staysInPlace(c) || opening) {
       label.terminator = Terminator::InPlace;
       label.character = c;
-      ev.scanPos = position - 1;
+      m.scanPos = position - 1;
       return label;
     }
     if (c == '"' || c == ' ' || c == '#' || c == ':') {
       label.terminator = c == '#'   ? Terminator::LineNumber
                          : c == ':' ? Terminator::Jump
                                     : Terminator::Consumed;
-      ev.scanPos = position;
+      m.scanPos = position;
       ev.current = c;
       return label;
     }
     label.name += static_cast<char>(c);
   }
-  ev.scanPos = ev.length();
+  m.scanPos = ev.length();
   return label;
 }
 
-void unknownLabel(Evaluation& ev, bool semicolon) {
-  ev.app.sound().beep();
-  ev.operand = 0;
-  if (semicolon) ev.pushOperator(code::Bracket);
-  applyPending(ev);
+void unknownLabel(Machine& m, bool semicolon) {
+  m.beep();
+  m.operand = 0;
+  if (semicolon) m.pushOperator(code::Bracket);
+  applyPending(m);
 }
 
 }  // namespace
 
-bool lineOperatorStep(Evaluation& ev, int op) {
-  App& app = ev.app;
-  double& f = app.registers.regF;
-  if (op != code::LineReference) {
-    f = ev.operand;  // the argument of a line function arrives in register f
-    ev.operand = lineNumberOf(op);
+void storeIntoLine(Machine& m, int n) {
+  App& app = m.ev.app;
+  m.lowerOperatorTop();  // the line operator leaves; ">" is on top
+  double v = m.topValue();
+  if (m.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
+  Text number = numberText(v);
+  // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
+  if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
+  // A line holds at most LineCapacity characters: a store that would pass it has no effect.
+  Text& line = app.sheet.line(n);
+  if (number.size() + 1 + line.size() <= LineCapacity) line = number + " " + line;
+  if (n > app.state.lastLine) {
+    app.sound().tone(400, 5);
+    app.state.lastLine = static_cast<std::int16_t>(n);
+    insertLine(app);  // the stored line moves down with the lines below the cursor
+    app.sheet.setLineIfHeld(app.state.currentLine,
+                            "< memory was expanded to line" + numberText(n + 2) + " >");
   }
-  if (std::fabs(f) < Floor) f = Floor;
-  const double index = std::floor(ev.operand) - 1;
-  if (index < FirstReachable || index > LastReachable) return true;  // just a number
-  const int n = static_cast<int>(index);
-  if (app.evalHooks.serveEvents) app.evalHooks.serveEvents();  // F1 and F2 at line references
-  if (app.state.interrupted != 0) {
-    ev.operand = 1;
-    ev.flow = Flow::EndAfterStep;
-  } else if (ev.operatorTop >= 3 && ev.operatorBelow(1) == code::Store) {
-    storeIntoLine(ev, n);
-  } else if (app.references.nestingDepth < NestingLimit) {
-    if (!nestedEvaluationOrLoop(ev, n)) return false;
-  } else {
-    loopLimitNotice(ev);
-  }
-  countReference(app);
-  return true;
+  m.operand = 1;  // the product marker multiplies the stored value by 1
 }
 
-void labelReference(Evaluation& ev) {
-  App& app = ev.app;
-  const LabelName label = gatherLabel(ev);
+void nestedEvaluation(Machine& m, int n) {
+  App& app = m.ev.app;
+  NestedLevel level(app, n);
+  if (evaluateFormula(app, app.sheet.line(n), m.operand, m.ev.x, m.ev.y) == Completion::LabelJump) {
+    m.ev.labelJump = true;
+  }
+  app.sheet.value(n) = m.operand;
+}
+
+void loopLimitNotice(Machine& m) {
+  App& app = m.ev.app;
+  insertLine(app);
+  const int cursor = app.state.currentLine;
+  copyLine(app, cursor, cursor + 1);
+  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  m.endScan(Flow::EndAfterStep);
+  app.sound().play("L8N50");
+  app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
+}
+
+void labelReference(Machine& m) {
+  App& app = m.ev.app;
+  const LabelName label = gatherLabel(m);
   const Text& name = label.name;
   if (label.terminator == Terminator::Jump) {
     // The main loop searches for the name; the result and register @ stay as they were.
     app.state.findText = name;
     assignIfFits(app.state.currentLine, app.state.currentLine + 1);
-    ev.labelJump = true;
-    ev.flow = Flow::Stopped;
+    m.ev.labelJump = true;
+    m.endScan(Flow::Stopped);
     return;
   }
   if (label.terminator == Terminator::LineNumber) {
-    ev.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
-    if (ev.operand == 0) app.sound().beep();
-    applyPending(ev);
+    m.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
+    if (m.operand == 0) app.sound().beep();
+    applyPending(m);
     return;
   }
   const bool semicolon = label.character == code::StoreAt;
   const double line = name.empty() ? 0 : findLabel(app, name);
   if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
-    unknownLabel(ev, semicolon);
+    unknownLabel(m, semicolon);
     return;
   }
   const int lineNumber = static_cast<int>(line);
   if (lineNumber <= 11) {
     // The label stands for a function of the next operand, which goes to f.
-    ev.pushOperator(lineFunctionCode(lineNumber));
+    m.pushOperator(lineFunctionCode(lineNumber));
     return;
   }
-  ev.pushOperator(code::LineReference);
-  ev.operand = lineNumber;
-  if (semicolon) ev.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
-  applyPending(ev);
+  m.pushOperator(code::LineReference);
+  m.operand = lineNumber;
+  if (semicolon) m.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
+  applyPending(m);
 }
 
 void reservedNotice(Evaluation& ev) {

@@ -1,5 +1,6 @@
 #include "eval/registers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,28 +11,6 @@
 namespace formulon::eval {
 
 namespace {
-
-// The bank index of each register character: @ 0, A-Z 1-26, Å 27, Ä 28, Ö 29, Ü 30, ë 31.
-constexpr std::array<std::int8_t, 256> makeBankIndex() {
-  std::array<std::int8_t, 256> index{};
-  index.fill(-1);
-  index['@'] = 0;
-  for (int c = 'A'; c <= 'Z'; ++c)
-    index[static_cast<unsigned>(c)] = static_cast<std::int8_t>(c - 64);
-  index[glyph::RingA] = 27;
-  index[glyph::UmlautA] = 28;
-  index[glyph::UmlautO] = 29;
-  index[glyph::UmlautU] = 30;
-  index[glyph::UmlautE] = 31;
-  return index;
-}
-
-constexpr std::array<std::int8_t, 256> BankIndex = makeBankIndex();
-
-// Random numbers in [0, 1) from the top 53 bits, the same on every platform.
-double randomFraction(App& app) {
-  return static_cast<double>(app.random() >> 11) * 0x1.0p-53;
-}
 
 const char HexDigits[] = "0123456789ABCDEF";
 
@@ -82,23 +61,6 @@ Text sexagesimalText(double v) {
 
 }  // namespace
 
-double* registerSlot(App& app, double& x, double& y, int c) {
-  switch (c) {
-    case 'x':
-      return &x;
-    case 'y':
-      return &y;
-    case 'z':
-      return &app.registers.regZ;
-    case 'f':
-      return &app.registers.regF;
-    default:
-      break;
-  }
-  if (c < 0 || c > 255 || BankIndex[static_cast<unsigned>(c)] < 0) return nullptr;
-  return &app.registers.upperRegs[static_cast<std::size_t>(BankIndex[static_cast<unsigned>(c)])];
-}
-
 Text showText(double v, int notation) {
   Text out(1, v < 0 ? '-' : ' ');
   switch (notation) {
@@ -118,47 +80,32 @@ Text showText(double v, int notation) {
   }
 }
 
-void assignment(Evaluation& ev, int letter) {
-  closeTerm(ev, letter);
-  if (ev.operatorBelow(1) == code::Bracket) {
-    ev.pendingBracketAssign = true;  // the closing bracket completes it
+void assignment(Machine& m, int letter) {
+  closeTerm(m, letter);
+  if (m.operatorBelow(1) == code::Bracket) {
+    m.ev.pendingBracketAssign = true;  // the closing bracket completes it
   } else {
-    ev.restarted = false;
-    closeBracket(ev);  // completes a previous assignment of this level
-    if (ev.restarted) return;
+    closeBracket(m);  // completes a previous assignment of this level
+    if (m.restarted()) return;
   }
-  ev.lowerValueTop();  // the value built before the assignment is dropped
-  ++ev.scanPos;        // past the "="
-  ev.pushOperator(letter);
-  ev.pushOperator(code::AssignMark);
-  ev.termCount = 1;
+  m.lowerValueTop();  // the value built before the assignment is dropped
+  ++m.scanPos;        // past the "="
+  m.pushOperator(letter);
+  m.pushOperator(code::AssignMark);
+  m.ev.termCount = 1;
 }
 
-void storeIntoRegister(Evaluation& ev, int c) {
-  ev.popOperator();  // the ">"
-  double v = ev.topValue();
-  if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
-  if (ev.operatorTop > 1 && ev.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
-  if (double* slot = registerSlot(ev.app, ev.x, ev.y, c)) *slot = v;
-}
-
-void piAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.operand = 180 * DegToRad;  // 3.141592653589794, as the degree conversions see pi
-  registerAccess(ev, 'p', ahead);
-}
-
-void lineNumberAction(Evaluation& ev, const Lookahead& ahead) {
-  const LineReferences& references = ev.app.references;
+double lineNumberOperand(const App& app) {
+  const LineReferences& references = app.references;
   const int line = references.nestingDepth > 0
                        ? references.depthLine[static_cast<std::size_t>(references.nestingDepth)]
-                       : ev.app.state.currentLine;
-  ev.operand = 1 + line;
-  registerAccess(ev, '#', ahead);
+                       : app.state.currentLine;
+  return 1 + line;
 }
 
-void randomAction(Evaluation& ev, const Lookahead& ahead) {
-  ev.operand = randomFraction(ev.app);
-  registerAccess(ev, 'r', ahead);
+// Random numbers in [0, 1) from the top 53 bits, the same on every platform.
+double randomOperand(App& app) {
+  return static_cast<double>(app.random() >> 11) * 0x1.0p-53;
 }
 
 void resetAction(Evaluation& ev, bool allRegisters) {
@@ -171,22 +118,23 @@ void resetAction(Evaluation& ev, bool allRegisters) {
   if (allRegisters) resetRegisters(ev.app);
 }
 
-void meanAction(Evaluation& ev) {
-  closeTerm(ev, '\\');
-  ev.topValue() /= ev.termCount;
-  ev.termCount = 1;
+void meanAction(Machine& m) {
+  closeTerm(m, '\\');
+  m.topValue() /= std::min(m.ev.termCount, static_cast<int>(INT16_MAX));
+  m.ev.termCount = 1;
 }
 
-void showAction(Evaluation& ev) {
-  const int after = ev.peek(1);
-  closeTerm(ev, '?');
+void showAction(Machine& m) {
+  Evaluation& ev = m.ev;
+  const int after = m.peek(1);
+  closeTerm(m, '?');
   const bool known = after == 'h' || after == 'o' || after == 'b' || after == 'g';
   const char notation = known ? static_cast<char>(after) : 'd';
-  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(ev.scanPos));
+  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(m.scanPos));
   rewritten += notation;
   rewritten += "'= ";
   rewritten += showText(ev.valueStack[1], notation);
-  ev.flow = Flow::EndAfterStep;
+  m.endScan(Flow::EndAfterStep);
   if (rewritten.size() > LineCapacity) return;  // too long for a line: the text stays
   ev.text = rewritten;
   ev.rewriteSource(std::move(rewritten));

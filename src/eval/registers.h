@@ -1,13 +1,48 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "platform/glyphs.h"
 #include "platform/text.h"
 #include "state/app.h"
 
 namespace formulon::eval {
 
+namespace detail {
+
+// The bank index of each register character: @ 0, A-Z 1-26, Å 27, Ä 28, Ö 29, Ü 30, ë 31.
+constexpr std::array<std::int8_t, 256> makeBankIndex() {
+  std::array<std::int8_t, 256> index{};
+  index.fill(-1);
+  index['@'] = 0;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    index[static_cast<unsigned>(c)] = static_cast<std::int8_t>(c - 64);
+  index[glyph::RingA] = 27;
+  index[glyph::UmlautA] = 28;
+  index[glyph::UmlautO] = 29;
+  index[glyph::UmlautU] = 30;
+  index[glyph::UmlautE] = 31;
+  return index;
+}
+
+inline constexpr std::array<std::int8_t, 256> BankIndex = makeBankIndex();
+
+}  // namespace detail
+
 // The storage of a register character during an evaluation whose registers x and y are the
-// cells x and y; nullptr for a character that names no register.
-double* registerSlot(App& app, double& x, double& y, int c);
+// cells x and y; nullptr for a character that names no register. Inline: every register read
+// and store of a scan looks its register up here.
+inline double* registerSlot(App& app, double& x, double& y, int c) {
+  // Tested one by one, x and y first: the registers of the line being evaluated.
+  if (c == 'x') return &x;
+  if (c == 'y') return &y;
+  if (c == 'z') return &app.registers.regZ;
+  if (c == 'f') return &app.registers.regF;
+  if (c < 0 || c > 255 || detail::BankIndex[static_cast<unsigned>(c)] < 0) return nullptr;
+  return &app.registers
+              .upperRegs[static_cast<std::size_t>(detail::BankIndex[static_cast<unsigned>(c)])];
+}
 
 // The text the show command writes after "'= " for notation h, o, b (base 16, 8, 2), g
 // (sexagesimal) or d (decimal): a blank or "-" for the sign, then the digits.

@@ -88,7 +88,7 @@ class TokenTable {
   const Token& at(int position) {
     assert(position >= 1 && static_cast<std::size_t>(position) < tokens_.size());
     Token& token = tokens_[static_cast<std::size_t>(position)];
-    if (token.epoch != epoch_) {
+    if (token.epoch != epoch_) [[unlikely]] {  // read once, run on every pass of a loop
       readToken(*text_, position, extMode_, token);
       token.epoch = epoch_;
     }

@@ -26,12 +26,15 @@ void HeadlessKeyboard::type(std::string_view text) {
 
 void HeadlessKeyboard::press(Key key) {
   available_.push_back(key);
+  availableChanged();
 }
 
 // Keys marked now become available as soon as the key before them has been handed over.
 void HeadlessKeyboard::takeNowKeys() {
-  if (!available_.empty()) return;
-  while (next_ < script_.size() && script_[next_].now) available_.push_back(script_[next_++].key);
+  if (available_.empty()) {
+    while (next_ < script_.size() && script_[next_].now) available_.push_back(script_[next_++].key);
+  }
+  availableChanged();
 }
 
 std::optional<Key> HeadlessKeyboard::peekKey() {
@@ -65,6 +68,7 @@ void HeadlessKeyboard::waitKey() {
   if (!available_.empty()) return;
   if (next_ >= script_.size()) throw InputEnded();
   available_.push_back(script_[next_++].key);
+  availableChanged();
 }
 
 std::string toneLogLine(int hz, double ticks) {

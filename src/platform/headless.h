@@ -22,7 +22,7 @@ struct ScriptKey {
 // out, a wait throws InputEnded.
 class HeadlessKeyboard : public Keyboard {
  public:
-  HeadlessKeyboard() = default;
+  HeadlessKeyboard() { availableChanged(); }
   explicit HeadlessKeyboard(std::vector<ScriptKey> script);
 
   // Appends keys to the script (tests build scripts as they go).
@@ -40,6 +40,10 @@ class HeadlessKeyboard : public Keyboard {
   bool takeWaitingKey(Key key) override;
   void discardKeys() override;
   void waitKey() override;
+
+ protected:
+  // The keys available have changed: the polling points learn whether one waits.
+  virtual void availableChanged() { setKeyMayWait(!available_.empty()); }
 
  private:
   void takeNowKeys();

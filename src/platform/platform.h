@@ -77,6 +77,16 @@ class Keyboard {
   virtual void discardKeys() = 0;
   // Blocks until a key is waiting (it is not taken). The terminal presents the shown page first.
   virtual void waitKey() = 0;
+  // Whether a key the keyboard has taken in may be waiting: a flag, cheap enough for every
+  // polling point of a long calculation, which looks for keys only while it is set, and now and
+  // then. A keyboard that learns of keys only as it is looked at leaves it set.
+  bool keyMayWait() const { return keyMayWait_; }
+
+ protected:
+  void setKeyMayWait(bool waiting) { keyMayWait_ = waiting; }
+
+ private:
+  bool keyMayWait_ = true;
 };
 
 // One clock tick is 1/18.2 second.

@@ -237,13 +237,35 @@ struct TerminalPlatform::Impl {
   class TtyKeyboard : public Keyboard {
    public:
     explicit TtyKeyboard(Impl& impl) : impl_(impl) {}
-    std::optional<Key> peekKey() override { return impl_.peekKey(); }
-    std::optional<Key> readKey() override { return impl_.takeKey(); }
-    bool takeWaitingKey(Key key) override { return impl_.takeWaitingKey(key); }
-    void discardKeys() override { impl_.discardKeys(); }
-    void waitKey() override { impl_.waitKey(); }
+    std::optional<Key> peekKey() override {
+      const std::optional<Key> key = impl_.peekKey();
+      noteKeys();
+      return key;
+    }
+    std::optional<Key> readKey() override {
+      const std::optional<Key> key = impl_.takeKey();
+      noteKeys();
+      return key;
+    }
+    bool takeWaitingKey(Key key) override {
+      const bool taken = impl_.takeWaitingKey(key);
+      noteKeys();
+      return taken;
+    }
+    void discardKeys() override {
+      impl_.discardKeys();
+      noteKeys();
+    }
+    void waitKey() override {
+      impl_.waitKey();
+      noteKeys();
+    }
 
    private:
+    // What the terminal has sent is read only at the looks, which come at least now and then;
+    // after each, the polling points learn whether a key it read waits.
+    void noteKeys() { setKeyMayWait(!impl_.keys_.empty()); }
+
     Impl& impl_;
   };
 

@@ -181,5 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"FunctionOfRegister", "sy", 0.5}),
     caseName);
 
+// Values on and next to the bounds, as an operand of its own and as a product with 1: a value
+// below the floor is held at the floor with its sign, one at or above the ceiling just below it.
+TEST(Bounds, ValuesNextToTheBoundsAreHeldExactly) {
+  const double belowFloor = std::nextafter(EmptyValue, 0.0);
+  const double aboveFloor = std::nextafter(EmptyValue, 1.0);
+  const double ceiling = 1e200;
+  const struct {
+    double x;
+    double held;
+  } cases[] = {
+      {EmptyValue, EmptyValue},     {-EmptyValue, -EmptyValue}, {belowFloor, EmptyValue},
+      {-belowFloor, -EmptyValue},   {aboveFloor, aboveFloor},   {0.0, EmptyValue},
+      {ValueCeiling, ValueCeiling}, {ceiling, ValueCeiling},    {-ceiling, -ValueCeiling},
+      {1e300, ValueCeiling},        {-1e300, -ValueCeiling},    {1.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    for (const char* formula : {"x", "1x"}) {
+      EvalFixture f;
+      f.x = c.x;
+      EXPECT_EQ(f.evaluate(std::string(formula)), c.held) << formula << " with x = " << c.x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace formulon::eval

@@ -584,5 +584,51 @@ TEST(Events, F1BehindAnotherWaitingKeyStillEndsTheLoop) {
   EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('c'));
 }
 
+// A keyboard that takes the keys typed on its device in only as it is looked at, as a terminal
+// does: until then no key waits, so line references look at it only at a progress redraw.
+class DeviceKeyboard : public platform::HeadlessKeyboard {
+ public:
+  void typeOnDevice(platform::Key key) { device_.push_back(key); }
+  std::optional<platform::Key> peekKey() override {
+    takeIn();
+    return HeadlessKeyboard::peekKey();
+  }
+  bool takeWaitingKey(platform::Key key) override {
+    takeIn();
+    return HeadlessKeyboard::takeWaitingKey(key);
+  }
+
+ private:
+  void takeIn() {
+    for (const platform::Key key : device_) press(key);
+    device_.clear();
+  }
+  std::vector<platform::Key> device_;
+};
+
+TEST(Events, F1OnAKeyboardReadOnlyWhenLookedAtEndsTheLoopAtTheFirstRedraw) {
+  platform::HeadlessPlatform headless;
+  DeviceKeyboard keyboard;
+  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
+  App app(platform);
+  wireHooks(app);
+  app.sheet.line(4) =
+      "(x+1)>x0+\x9C"
+      "(-5(x<100000))";
+  app.state.lastLine = 4;
+  app.state.currentLine = 4;
+  app.registers.regX = 0;
+  keyboard.typeOnDevice(platform::Key::extended(platform::scan::F1));
+  keyboard.append(platform::Key::plain('a'));  // closes the help page
+  evaluateFormula(app, app.sheet.line(4), app.sheet.value(4), app.registers.regX,
+                  app.registers.regY);
+  EXPECT_EQ(app.state.interrupted, 1);
+  // The loop's 1001st reference at depth 1 (x = 1002 after the pass at depth 0) redraws the
+  // progress, and looks at the keyboard first.
+  EXPECT_EQ(app.registers.regX, 1002);
+  EXPECT_EQ(app.references.nestingDepth, 0);
+  EXPECT_EQ(keyboard.peekKey(), platform::Key::plain('a'));
+}
+
 }  // namespace
 }  // namespace formulon::eval
