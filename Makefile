@@ -62,7 +62,7 @@ format-check:
 
 # The program, its factorising helper (in libexec/formulon/) and its manual page under
 # $(DESTDIR)$(PREFIX).
-INSTALLED = formulon formulon-factor
+INSTALLED = formulon formulon-factor formulon_man
 
 install: $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
@@ -70,7 +70,7 @@ install: $(RELEASE)/CMakeCache.txt
 
 uninstall:
 	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/libexec/formulon/formulon-factor" \
-	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
+	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1.gz"
 	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" 2>/dev/null
 
 # A Debian package of the Release build, in build/release.

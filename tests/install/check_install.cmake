@@ -3,7 +3,7 @@
 # the installed program finds the installed helper: a number of 25 digits with two prime factors
 # of 13 and 12 digits, which trial division would take hours over, is answered at once.
 set(expected usr/local/bin/formulon usr/local/libexec/formulon/formulon-factor
-             usr/local/share/man/man1/formulon.1)
+             usr/local/share/man/man1/formulon.1.gz)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${WORK_DIR}
