@@ -68,9 +68,10 @@ install: $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
+# The uncompressed page is what earlier installs left.
 uninstall:
 	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/libexec/formulon/formulon-factor" \
-	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1.gz"
+	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1.gz" "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
 	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" 2>/dev/null
 
 # A Debian package of the Release build, in build/release.
