@@ -1,4 +1,5 @@
-# Thin wrapper over CMake: the README's two commands are `make run` and `make test`.
+# Thin wrapper over CMake: the README's two commands are `make run` and `make test`. Each target
+# first installs the Debian packages it needs that are missing (tools/deps.sh; DEPS=no skips it).
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
@@ -8,30 +9,45 @@ FUZZ_SECONDS ?= 60
 ARGS    ?=
 PREFIX  ?= /usr/local
 DESTDIR ?=
+DEPS    ?= yes
 
-.PHONY: all build run test test-release test-sanitize bench bench-build peers fuzz format format-check clean \
-        install uninstall package
+.PHONY: all deps build run test test-release test-sanitize bench bench-build peers fuzz format \
+        format-check clean install uninstall package
 
 all: build
 
-$(RELEASE)/CMakeCache.txt:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+deps_for = $(if $(filter no,$(DEPS)),@true,bash tools/deps.sh $(1))
 
-build: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS)
+# The program's build needs neither GoogleTest nor Google Benchmark: the tests are off unless
+# `make test` turns them on (the cache keeps them on from then).
+configure_release = test -f $(RELEASE)/CMakeCache.txt || cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+# The program, its factorising helper (in libexec/formulon/) and its manual page.
+PROGRAM = formulon formulon-factor formulon_man
+
+deps:
+	bash tools/deps.sh build package test
+
+build:
+	$(call deps_for,build)
+	$(configure_release)
+	cmake --build $(RELEASE) -j $(JOBS) --target $(PROGRAM)
 
 # Runs in the directory make was called from, so the working file stays there (not in build/).
-run: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS) --target formulon
+run: build
 	./$(RELEASE)/formulon $(ARGS)
 
 test: test-release test-sanitize
 
-test-release: build
+test-release:
+	$(call deps_for,build package test)
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DFORMULON_TESTS=ON
+	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFORMULON_SANITIZE=ON
+	$(call deps_for,build package test)
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFORMULON_TESTS=ON -DFORMULON_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure
 
@@ -43,10 +59,12 @@ peers: bench-build
 	bash bench/peers.sh $(BENCH)
 
 bench-build:
+	$(call deps_for,build test)
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFORMULON_TESTS=OFF -DFORMULON_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
 
 fuzz:
+	$(call deps_for,build test)
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMULON_TESTS=OFF -DFORMULON_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS)
 	bash fuzz/run_all.sh $(FUZZ) $(FUZZ_SECONDS)
@@ -60,12 +78,8 @@ format:
 format-check:
 	$(FORMATTED) | xargs clang-format --dry-run --Werror
 
-# The program, its factorising helper (in libexec/formulon/) and its manual page under
-# $(DESTDIR)$(PREFIX).
-INSTALLED = formulon formulon-factor formulon_man
-
-install: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
+# The program, its helper and its manual page under $(DESTDIR)$(PREFIX).
+install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 # The uncompressed page is what earlier installs left.
@@ -75,8 +89,8 @@ uninstall:
 	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" 2>/dev/null
 
 # A Debian package of the Release build, in build/release.
-package: $(RELEASE)/CMakeCache.txt
-	cmake --build $(RELEASE) -j $(JOBS) --target $(INSTALLED)
+package: build
+	$(call deps_for,package)
 	cd $(RELEASE) && cpack -G DEB
 
 clean:
