@@ -23,7 +23,7 @@ deps_for = $(if $(filter no,$(DEPS)),@true,bash tools/deps.sh $(1))
 configure_release = test -f $(RELEASE)/CMakeCache.txt || cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
 
 # The program, its factorising helper (in libexec/formulon/) and its manual page.
-PROGRAM = formulon formulon-factor formulon_man
+PROGRAM = formulon formulon-factor formulon_docs
 
 deps:
 	bash tools/deps.sh build package test
@@ -86,12 +86,22 @@ install: build
 uninstall:
 	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/libexec/formulon/formulon-factor" \
 	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1.gz" "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
-	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" 2>/dev/null
+	rm -f "$(DESTDIR)$(PREFIX)/share/doc/formulon/README.md.gz" \
+	      "$(DESTDIR)$(PREFIX)/share/doc/formulon/changelog.gz" "$(DESTDIR)$(PREFIX)/share/doc/formulon/copyright"
+	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" "$(DESTDIR)$(PREFIX)/share/doc/formulon" 2>/dev/null
 
-# A Debian package of the Release build, in build/release.
+# A Debian package of the Release build, build/release/formulon_VERSION_ARCH.deb, checked by
+# lintian where it is installed. MAINTAINER="Name <address>" names its maintainer (otherwise
+# DEBFULLNAME and DEBEMAIL, or the git identity, when the build was first configured).
+MAINTAINER ?=
 package: build
 	$(call deps_for,package)
+	$(if $(MAINTAINER),cmake -DFORMULON_MAINTAINER="$(MAINTAINER)" $(RELEASE))
+	rm -f $(RELEASE)/formulon_*.deb
 	cd $(RELEASE) && cpack -G DEB
+	@if command -v lintian >/dev/null; then \
+	  echo "lintian $(RELEASE)/formulon_*.deb"; lintian --fail-on error $(RELEASE)/formulon_*.deb; \
+	else echo "lintian is not installed: the package was not checked"; fi
 
 clean:
 	rm -rf build
