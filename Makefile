@@ -97,6 +97,8 @@ MAINTAINER ?=
 package: build
 	$(call deps_for,package)
 	$(if $(MAINTAINER),cmake -DFORMULON_MAINTAINER="$(MAINTAINER)" $(RELEASE))
+	@grep -q '^FORMULON_MAINTAINER:STRING=.' $(RELEASE)/CMakeCache.txt || { \
+	  echo 'make package: no maintainer known; give MAINTAINER="Name <address>"' >&2; exit 1; }
 	rm -f $(RELEASE)/formulon_*.deb
 	cd $(RELEASE) && cpack -G DEB
 	@if command -v lintian >/dev/null; then \

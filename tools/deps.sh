@@ -18,17 +18,19 @@ done
 ((${#missing[@]})) || exit 0
 
 install_command="apt-get install -y --no-install-recommends ${missing[*]}"
+# stop REASON [HOW]: the list of what is missing, and how to install it where that is known.
 stop() {
-  echo "formulon: $1; install these Debian packages (or your system's equivalents) and run make again:" >&2
+  echo "formulon: $1; install these Debian packages (or your system's equivalents):" >&2
   echo "  ${missing[*]}" >&2
-  echo "On Debian or Ubuntu: sudo apt-get update && sudo $install_command" >&2
-  echo "Elsewhere, once they are installed, make DEPS=no skips this check." >&2
+  [ -z "${2:-}" ] || echo "$2" >&2
+  echo "then run make again (where they are installed by other means, make DEPS=no skips this check)." >&2
   exit 1
 }
 command -v apt-get >/dev/null || stop "this system has no apt-get"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || stop "installing needs root, and there is no sudo"
+  command -v sudo >/dev/null ||
+    stop "installing needs root, and there is no sudo" "As root: apt-get update && $install_command"
   as_root=(sudo)
 fi
 echo "formulon: installing the Debian packages the build needs: ${missing[*]}" >&2

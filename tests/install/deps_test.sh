@@ -82,7 +82,8 @@ FAKE_UID=1000 case_ user_goes_through_sudo 0 "sudo
 apt-get update []
 sudo
 $install_line libmpfr-dev [noninteractive]" "" "apt-get sudo" build
-FAKE_UID=1000 case_ user_without_sudo_gets_the_list 1 "" "  libmpfr-dev" "apt-get" build
+FAKE_UID=1000 case_ user_without_sudo_gets_the_list 1 "" \
+  "As root: apt-get update && $install_line libmpfr-dev" "apt-get" build
 case_ no_apt_get_gets_the_list 1 "" "this system has no apt-get" "" build test
 FAKE_APT_STATUS=100 case_ failed_install_fails 100 "apt-get update []
 $install_line libmpfr-dev [noninteractive]" "" "apt-get" build
