@@ -5,9 +5,11 @@
 //     block with rows FIRST to LAST of the page on show once the keys are typed on a fresh sheet;
 //   - a ```console block: lines "$ COMMAND", each followed by what it writes on standard output.
 //     The commands of one block run in order, in one empty folder.
-// The guide and the manual page also name every option of the usage text.
+// The guide and the manual page also name every option of the usage text, and the guide's table
+// of Debian packages is debian-packages.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -170,6 +172,46 @@ TEST(Guide, TheGuideAndTheManualPageNameEveryOption) {
   for (const std::string& name : names) {
     EXPECT_NE(guide.find("`" + name), std::string::npos) << name;
     EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+}
+
+// The uses of debian-packages.txt ("<use> <package>" lines) in the order they first appear,
+// each with its packages.
+std::vector<std::pair<std::string, std::vector<std::string>>> debianPackagesByUse() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> uses;
+  for (const std::string& line : linesOfFile(FORMULON_SOURCE_DIR "/debian-packages.txt")) {
+    std::istringstream fields(line);
+    std::string use, package;
+    if (line.starts_with("#") || !(fields >> use >> package)) continue;
+    if (uses.empty() || uses.back().first != use) uses.push_back({use, {}});
+    uses.back().second.push_back(package);
+  }
+  return uses;
+}
+
+// The table after the mark "<!-- debian-packages" in the guide: the packages of each row.
+std::vector<std::vector<std::string>> guidePackageRows() {
+  const std::vector<std::string> lines = linesOfFile(FORMULON_SOURCE_DIR "/README.md");
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("<!-- debian-packages");
+  });
+  std::vector<std::vector<std::string>> rows;
+  if (at == lines.end()) return rows;
+  for (at += 3; at != lines.end() && at->starts_with("| "); ++at) {
+    std::istringstream packages(at->substr(at->find(" | ") + 3));
+    std::vector<std::string> row;
+    for (std::string package; packages >> package && package != "|";) row.push_back(package);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Guide, TheDependencyTableListsDebianPackagesTxt) {
+  const auto uses = debianPackagesByUse();
+  const auto rows = guidePackageRows();
+  ASSERT_EQ(rows.size(), uses.size()) << "one row of the guide's table for each use";
+  for (std::size_t use = 0; use < uses.size(); ++use) {
+    EXPECT_EQ(rows[use], uses[use].second) << "the packages for " << uses[use].first;
   }
 }
 
