@@ -9,7 +9,7 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring with the tests and benchmarks off failed: ${status}")
 endif()
-file(STRINGS ${WORK_DIR}/CMakeCache.txt looked_for REGEX "^(GTest|benchmark)_DIR")
+file(STRINGS ${WORK_DIR}/CMakeCache.txt looked_for REGEX "^(GTest|GTEST|benchmark)_")
 if(looked_for)
   message(FATAL_ERROR "the program's build looked for a test library: ${looked_for}")
 endif()
