@@ -92,7 +92,8 @@ uninstall:
 
 # A Debian package of the Release build, build/release/formulon_VERSION_ARCH.deb, checked by
 # lintian where it is installed. MAINTAINER="Name <address>" names its maintainer (otherwise
-# DEBFULLNAME and DEBEMAIL, or the git identity, when the build was first configured).
+# DEBFULLNAME and DEBEMAIL, the git identity, or the last commit's author, when the build was first
+# configured).
 MAINTAINER ?=
 package: build
 	$(call deps_for,package)

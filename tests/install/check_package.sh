@@ -13,6 +13,10 @@ fail() {
   failures=$((failures + 1))
 }
 
+if ! grep -q '^FORMULON_MAINTAINER:STRING=.' "$build/CMakeCache.txt"; then
+  echo "the build knows no maintainer for the package: skipped"
+  exit 77
+fi
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   exit 1
