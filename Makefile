@@ -28,8 +28,12 @@ PROGRAM = formulon formulon-factor formulon_docs
 deps:
 	bash tools/deps.sh build package test
 
+# Once `make test` has turned the tests on in build/release, configuring it again needs their
+# packages too.
+release_uses = build $(if $(shell grep -s '^FORMULON_TESTS:BOOL=ON' $(RELEASE)/CMakeCache.txt),test)
+
 build:
-	$(call deps_for,build)
+	$(call deps_for,$(release_uses))
 	$(configure_release)
 	cmake --build $(RELEASE) -j $(JOBS) --target $(PROGRAM)
 
