@@ -10,6 +10,8 @@ ARGS    ?=
 PREFIX  ?= /usr/local
 DESTDIR ?=
 DEPS    ?= yes
+# The builds CMake runs are make's too: without this each says which directory it enters.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run test test-release test-sanitize bench bench-build peers fuzz format \
         format-check clean install uninstall package
