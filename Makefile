@@ -84,17 +84,21 @@ format:
 format-check:
 	$(FORMATTED) | xargs clang-format --dry-run --Werror
 
-# The program, its helper and its manual page under $(DESTDIR)$(PREFIX).
+# The program, its helper, its manual page and its documents under $(DESTDIR)$(PREFIX). A leading
+# ~/ is the home folder also where the shell left it (dash, zsh: make install PREFIX=~/.local).
+prefix = $(patsubst ~/%,$(HOME)/%,$(PREFIX))
+installed = $(DESTDIR)$(prefix)
+
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(prefix)"
 
 # The uncompressed page is what earlier installs left.
 uninstall:
-	rm -f "$(DESTDIR)$(PREFIX)/bin/formulon" "$(DESTDIR)$(PREFIX)/libexec/formulon/formulon-factor" \
-	      "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1.gz" "$(DESTDIR)$(PREFIX)/share/man/man1/formulon.1"
-	rm -f "$(DESTDIR)$(PREFIX)/share/doc/formulon/README.md.gz" \
-	      "$(DESTDIR)$(PREFIX)/share/doc/formulon/changelog.gz" "$(DESTDIR)$(PREFIX)/share/doc/formulon/copyright"
-	-rmdir "$(DESTDIR)$(PREFIX)/libexec/formulon" "$(DESTDIR)$(PREFIX)/share/doc/formulon" 2>/dev/null
+	rm -f "$(installed)/bin/formulon" "$(installed)/libexec/formulon/formulon-factor" \
+	      "$(installed)/share/man/man1/formulon.1.gz" "$(installed)/share/man/man1/formulon.1" \
+	      "$(installed)/share/doc/formulon/README.md.gz" "$(installed)/share/doc/formulon/changelog.gz" \
+	      "$(installed)/share/doc/formulon/copyright"
+	-rmdir "$(installed)/libexec/formulon" "$(installed)/share/doc/formulon" 2>/dev/null
 
 # A Debian package of the Release build, build/release/formulon_VERSION_ARCH.deb, checked by
 # lintian where it is installed. MAINTAINER="Name <address>" names its maintainer (otherwise
