@@ -1,9 +1,11 @@
 # Installs the build in BUILD_DIR under DESTDIR=WORK_DIR with the prefix /usr/local and checks
-# that exactly the program, its factorising helper and its manual page arrive there, and that
+# that exactly the program, its factorising helper, its manual page and its documents arrive
+# there (the package's own files do not), and that
 # the installed program finds the installed helper: a number of 25 digits with two prime factors
 # of 13 and 12 digits, which trial division would take hours over, is answered at once.
 set(expected usr/local/bin/formulon usr/local/libexec/formulon/formulon-factor
-             usr/local/share/man/man1/formulon.1.gz)
+             usr/local/share/doc/formulon/README.md.gz usr/local/share/doc/formulon/changelog.gz
+             usr/local/share/doc/formulon/copyright usr/local/share/man/man1/formulon.1.gz)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${WORK_DIR}

@@ -5,9 +5,13 @@
 //     block with rows FIRST to LAST of the page on show once the keys are typed on a fresh sheet;
 //   - a ```console block: lines "$ COMMAND", each followed by what it writes on standard output.
 //     The commands of one block run in order, in one empty folder.
-// The guide and the manual page also name every option of the usage text.
+// Every example of the manual page, man/formulon.1, runs too: each .EX/.EE block holds "$ COMMAND"
+// lines, each followed by its standard output, written in roff.
+// The guide and the manual page also name every option of the usage text, and the guide's table
+// of Debian packages is debian-packages.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -26,7 +30,8 @@ struct Command {
 };
 
 struct Example {
-  int line = 0;  // where it starts in README.md
+  const char* file = "README.md";
+  int line = 0;  // where it starts in the file
   std::string keys;
   int firstRow = 0;
   int lastRow = 0;
@@ -35,7 +40,7 @@ struct Example {
 };
 
 void PrintTo(const Example& example, std::ostream* out) {
-  *out << "README.md line " << example.line;
+  *out << example.file << " line " << example.line;
 }
 
 std::vector<std::string> linesOfFile(const std::string& path) {
@@ -102,6 +107,42 @@ std::vector<Example> guideExamples() {
   return examples;
 }
 
+// A line of roff as the manual page shows it, for the escapes its examples use.
+std::string fromRoff(const std::string& line) {
+  static const std::pair<std::string_view, std::string_view> Escapes[] = {
+      {"\\-", "-"},   {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\(Po", "£"},
+      {"\\(de", "°"}, {"\\e", "\\"},  {"\\&", ""}};
+  std::string text;
+  for (std::size_t at = 0; at < line.size();) {
+    const auto escape = std::find_if(std::begin(Escapes), std::end(Escapes), [&](const auto& e) {
+      return std::string_view(line).substr(at).starts_with(e.first);
+    });
+    if (escape == std::end(Escapes)) {
+      text += line[at++];
+    } else {
+      text += escape->second;
+      at += escape->first.size();
+    }
+  }
+  return text;
+}
+
+std::vector<Example> manualExamples() {
+  const std::vector<std::string> lines = linesOfFile(FORMULON_SOURCE_DIR "/man/formulon.1");
+  std::vector<Example> examples;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at] != ".EX") continue;
+    Example example;
+    example.file = "man/formulon.1";
+    example.line = static_cast<int>(at) + 1;
+    std::vector<std::string> block;
+    for (++at; at < lines.size() && lines[at] != ".EE"; ++at) block.push_back(fromRoff(lines[at]));
+    example.commands = commandsOf(block);
+    examples.push_back(example);
+  }
+  return examples;
+}
+
 std::vector<std::string> linesOfText(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -114,6 +155,7 @@ class GuideExample : public ::testing::TestWithParam<Example> {};
 TEST_P(GuideExample, GivesWhatTheGuideShows) {
   const Example& example = GetParam();
   if (example.commands.empty()) {
+    ASSERT_STREQ(example.file, "README.md") << "an example of the manual page runs no command";
     ASSERT_TRUE(example.firstRow >= 1 && example.firstRow <= example.lastRow &&
                 example.lastRow <= 25);
     ScenarioRun run;
@@ -138,6 +180,10 @@ TEST_P(GuideExample, GivesWhatTheGuideShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, GuideExample, ::testing::ValuesIn(guideExamples()),
+                         [](const auto& testInfo) {
+                           return "line_" + std::to_string(testInfo.param.line);
+                         });
+INSTANTIATE_TEST_SUITE_P(ManualPage, GuideExample, ::testing::ValuesIn(manualExamples()),
                          [](const auto& testInfo) {
                            return "line_" + std::to_string(testInfo.param.line);
                          });
@@ -170,6 +216,46 @@ TEST(Guide, TheGuideAndTheManualPageNameEveryOption) {
   for (const std::string& name : names) {
     EXPECT_NE(guide.find("`" + name), std::string::npos) << name;
     EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+}
+
+// The uses of debian-packages.txt ("<use> <package>" lines) in the order they first appear,
+// each with its packages.
+std::vector<std::pair<std::string, std::vector<std::string>>> debianPackagesByUse() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> uses;
+  for (const std::string& line : linesOfFile(FORMULON_SOURCE_DIR "/debian-packages.txt")) {
+    std::istringstream fields(line);
+    std::string use, package;
+    if (line.starts_with("#") || !(fields >> use >> package)) continue;
+    if (uses.empty() || uses.back().first != use) uses.push_back({use, {}});
+    uses.back().second.push_back(package);
+  }
+  return uses;
+}
+
+// The table after the mark "<!-- debian-packages" in the guide: the packages of each row.
+std::vector<std::vector<std::string>> guidePackageRows() {
+  const std::vector<std::string> lines = linesOfFile(FORMULON_SOURCE_DIR "/README.md");
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("<!-- debian-packages");
+  });
+  std::vector<std::vector<std::string>> rows;
+  if (at == lines.end()) return rows;
+  for (at += 3; at != lines.end() && at->starts_with("| "); ++at) {
+    std::istringstream packages(at->substr(at->find(" | ") + 3));
+    std::vector<std::string> row;
+    for (std::string package; packages >> package && package != "|";) row.push_back(package);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Guide, TheDependencyTableListsDebianPackagesTxt) {
+  const auto uses = debianPackagesByUse();
+  const auto rows = guidePackageRows();
+  ASSERT_EQ(rows.size(), uses.size()) << "one row of the guide's table for each use";
+  for (std::size_t use = 0; use < uses.size(); ++use) {
+    EXPECT_EQ(rows[use], uses[use].second) << "the packages for " << uses[use].first;
   }
 }
 
