@@ -7,5 +7,7 @@ void drawSheet(App& app);
 }
 
 namespace formulon::eval {
-void redrawBehindTheLayers(App& app) { screen::drawSheet(app); }
+void redrawBehindTheLayers(App& app) {
+  screen::drawSheet(app);
+}
 }  // namespace formulon::eval
