@@ -7,18 +7,19 @@
 #include <cstdio>
 #include <istream>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/big_commands.h"
 #include "core/main_loop.h"
+#include "core/shell_output.h"
 #include "core/startup.h"
 #include "eval/evaluator.h"
 #include "eval/number_text.h"
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
+#include "platform/printable.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "state/commands.h"
@@ -255,20 +256,18 @@ std::string codePointName(char32_t cp) {
 // The lines of -e and -b, one below the other on one fresh sheet.
 class ShellSession {
  public:
-  ShellSession(double seconds, std::ostream& out, std::ostream& err)
-      : sheet_(seconds, std::nullopt), out_(out), err_(err) {}
+  ShellSession(double seconds, ShellWriter& writer)
+      : sheet_(seconds, std::nullopt), writer_(writer) {}
 
   // Runs one line and prints what it gives; false when it failed.
   bool run(ShellLine::Kind kind, const std::string& utf8) {
     char32_t missing = 0;
     const std::optional<Text> text = platform::fromUtf8(utf8, missing);
     if (!text) {
-      out_ << '\n' << std::flush;
-      err_ << "formulon: "
-           << (missing != 0
-                   ? "a line holds " + codePointName(missing) + ", which code page 437 lacks"
-                   : std::string("a line is not UTF-8"))
-           << '\n';
+      writer_.result("");
+      writer_.note(missing != 0
+                       ? "a line holds " + codePointName(missing) + ", which code page 437 lacks"
+                       : std::string("a line is not UTF-8"));
       return false;
     }
     std::vector<std::string> notes;
@@ -282,10 +281,8 @@ class ShellSession {
     } else {
       printed = kind == ShellLine::Kind::Formula ? formula(*text, notes) : bigNumber(*text, notes);
     }
-    if (printed) out_ << *printed << '\n' << std::flush;
-    for (const std::string& note : notes) {
-      err_ << "formulon: " << platform::toUtf8(*text) << ": " << note << '\n';
-    }
+    if (printed) writer_.result(*printed);
+    for (const std::string& note : notes) writer_.note(platform::toUtf8(*text) + ": " + note);
     return notes.empty();
   }
 
@@ -331,26 +328,25 @@ class ShellSession {
   }
 
   ShellSheet sheet_;
-  std::ostream& out_;
-  std::ostream& err_;
+  ShellWriter& writer_;
   int nextLine_ = 0;  // below the sheet so far
 };
 
-int runSession(const CommandLine& options, double seconds, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-  ShellSession session(seconds, out, err);
+bool runSession(const CommandLine& options, double seconds, std::istream& in, ShellWriter& writer) {
+  ShellSession session(seconds, writer);
   bool failed = false;
   for (const ShellLine& line : options.shellLines) {
+    if (writer.ended()) break;
     if (line.text != "-") {
       failed = !session.run(line.kind, line.text) || failed;
       continue;
     }
-    for (std::string text; std::getline(in, text);) {
+    for (std::string text; !writer.ended() && std::getline(in, text);) {
       if (text.ends_with('\r')) text.pop_back();
       failed = !session.run(line.kind, text) || failed;
     }
   }
-  return failed ? ExitFailed : 0;
+  return !failed;
 }
 
 // The text of a sheet line and, unless it is empty or a comment, a tab and its value.
@@ -361,44 +357,53 @@ std::string sheetLineText(App& app, int line) {
   return printed;
 }
 
-int printWorkingFile(const std::string& path, double seconds, std::ostream& out,
-                     std::ostream& err) {
+// False when a line failed; nothing when the file cannot be read.
+std::optional<bool> printWorkingFile(const std::string& path, double seconds, ShellWriter& writer) {
   std::optional<platform::ByteFile> file = platform::ByteFile::openForReading(path);
   if (!file) {
-    err << "formulon: cannot read " << path << '\n';
-    return ExitUsage;
+    writer.note("cannot read " + platform::printableText(path));
+    return std::nullopt;
   }
   ShellSheet sheet(seconds, std::move(file));
   App& app = sheet.app();
   bool failed = false;
-  for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex;) {
+  for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex && !writer.ended();) {
     std::vector<std::string> notes;
     sheet.moveTo(line);
     const int next = sheet.enter(notes);
-    out << sheetLineText(app, line) << '\n' << std::flush;
+    writer.result(sheetLineText(app, line));
     for (const std::string& note : notes) {
-      err << "formulon: line " << line + 1 << ": " << note << '\n';
+      writer.note("line " + std::to_string(line + 1) + ": " + note);
     }
     failed = failed || !notes.empty();
     line = next;
   }
-  return failed ? ExitFailed : 0;
+  return !failed;
 }
 
 }  // namespace
 
-int runShell(const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int runShell(const CommandLine& options, std::istream& in, platform::Output& out,
+             platform::Output& err) {
   const double seconds = options.timeLimit.value_or(DefaultTimeLimit);
+  ShellWriter writer(out, err);
+  bool succeeded = true;
   try {
-    if (!options.printFile.empty()) return printWorkingFile(options.printFile, seconds, out, err);
-    return runSession(options, seconds, in, out, err);
+    if (!options.printFile.empty()) {
+      const std::optional<bool> printed = printWorkingFile(options.printFile, seconds, writer);
+      if (!printed) return writer.ended() ? ExitFailed : ExitUsage;
+      succeeded = *printed;
+    } else {
+      succeeded = runSession(options, seconds, in, writer);
+    }
   } catch (const MemoryFullRestart&) {
-    err << "formulon: the text memory is full; stopped\n";
+    writer.note("the text memory is full; stopped");
     return ExitFailed;
   } catch (const TextPoolExhausted&) {
-    err << "formulon: the text memory is full; stopped (--text-memory gives it more)\n";
+    writer.note("the text memory is full; stopped (--text-memory gives it more)");
     return ExitFailed;
   }
+  return succeeded && !writer.ended() ? 0 : ExitFailed;
 }
 
 }  // namespace formulon

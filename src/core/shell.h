@@ -3,6 +3,7 @@
 #include <iosfwd>
 
 #include "core/command_line.h"
+#include "platform/output.h"
 
 namespace formulon {
 
@@ -12,8 +13,9 @@ namespace formulon {
 // note on every line that failed goes to err, all in UTF-8. A line that runs longer than the
 // time limit is stopped as F1 stops it. Lines "-" are read from in.
 //
-// Returns the exit status: 0; 1 when a line failed (see shell.cpp for what counts); 2 when the
-// file of --print cannot be read.
-int runShell(const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err);
+// Returns the exit status: 0; 1 when a line failed (see shell.cpp for what counts) or a write
+// failed; 2 when the file of --print cannot be read.
+int runShell(const CommandLine& options, std::istream& in, platform::Output& out,
+             platform::Output& err);
 
 }  // namespace formulon

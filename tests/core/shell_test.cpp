@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "scratch_dir.h"
+#include "text_output.h"
 
 namespace formulon {
 namespace {
@@ -26,12 +27,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 ShellRun runWith(const CommandLine& options, const std::string& input = "") {
   std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
+  testing::TextOutput out;
+  testing::TextOutput err;
   ShellRun run;
   run.status = runShell(options, in, out, err);
-  run.out = linesOf(out.str());
-  run.err = linesOf(err.str());
+  run.out = linesOf(out.text);
+  run.err = linesOf(err.text);
   return run;
 }
 

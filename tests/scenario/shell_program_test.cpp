@@ -42,6 +42,62 @@ TEST(ShellProgram, PrintLeavesTheWorkingFileAndItsFolderAsTheyWere) {
   EXPECT_EQ(folder.read("TALLY.FML"), sheet);
 }
 
+// Output that cannot be written ends the run with status 1: a full disk or a closed stream with a
+// note on standard error, a reader that has gone quietly.
+struct OutputFault {
+  const char* command;
+  const char* err;
+};
+const OutputFault OutputFaults[] = {
+    {"formulon -e 1 -e 2 > /dev/full",
+     "formulon: cannot write to standard output: No space left on device; stopped\n"},
+    {"formulon -e 1 -e 2 >&-",
+     "formulon: cannot write to standard output: Bad file descriptor; "
+     "stopped\n"},
+    {"formulon -b q2.0000 > /dev/full",
+     "formulon: cannot write to standard output: No space left on device; stopped\n"},
+    {"printf 'ZQA=0\\r\\n1\\r\\n' > p.fml; formulon --print p.fml > /dev/full",
+     "formulon: cannot write to standard output: No space left on device; stopped\n"},
+    {"formulon -e 2+3 -e '2+&3' 2> /dev/full", ""},  // the note cannot be written either
+    {"formulon -e 2+3 -e '2+&3' 2>&- 1>/dev/null", ""},
+};
+
+TEST(ShellProgram, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  for (const OutputFault& fault : OutputFaults) {
+    ScratchDir folder;
+    const CommandResult run = runShellCommand(folder.root(), fault.command);
+    EXPECT_EQ(run.status, 1) << fault.command;
+    EXPECT_EQ(run.err, fault.err) << fault.command;
+  }
+}
+
+TEST(ShellProgram, AReaderThatHasGoneEndsTheRunAtOnceAndQuietly) {
+  const CommandResult intoOutput = runIntoClosedPipe({"-e", "1", "-e", "2"}, 1);
+  EXPECT_EQ(intoOutput.status, 1);
+  EXPECT_EQ(intoOutput.err, "");
+  const CommandResult intoErrors = runIntoClosedPipe({"-e", "2+&3", "-e", "1"}, 2);
+  EXPECT_EQ(intoErrors.status, 1);
+  EXPECT_EQ(intoErrors.out, "5\n");  // the run ended at the note
+}
+
+// A reader that takes one line and goes: the run ends at the next line it writes rather than
+// reading all of its input.
+TEST(ShellProgram, ALongInputEndsWhenItsReaderHasGone) {
+  ScratchDir folder;
+  const CommandResult run = runShellCommand(
+      folder.root(),
+      "{ yes 1+1 | head -c 100000000 | formulon -e -; echo $? > status; } | head -1; cat status");
+  EXPECT_EQ(run.out, "2\n1\n");
+}
+
+TEST(ShellProgram, AFileNameInAMessageIsEscaped) {
+  ScratchDir folder;
+  const CommandResult run =
+      runShellCommand(folder.root(), "formulon --print \"$(printf '/none/\\033]0;pwned\\007')\"");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "formulon: cannot read /none/\\x1b]0;pwned\\x07\n");
+}
+
 TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
   ScratchDir folder;
   const std::string before = "ZQA=0\r\n'kept\r\n";
