@@ -1,38 +1,30 @@
 #include "core/shell.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <istream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/big_commands.h"
-#include "core/main_loop.h"
+#include "core/shell_notes.h"
 #include "core/shell_output.h"
-#include "core/startup.h"
-#include "eval/evaluator.h"
+#include "core/shell_sheet.h"
 #include "eval/number_text.h"
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
 #include "platform/printable.h"
-#include "platform/terminal.h"
-#include "platform/text_screen.h"
 #include "state/commands.h"
 
 // What counts as a failed line. The formula evaluator always delivers a value; it tells that it
-// could not take a formula as written by its sound cues: a beep for refused input (a character
-// of no class, an unbalanced bracket, an unknown label, a clamped exponent, a factorial given as
-// a mantissa), the warning tune for an argument outside a function's domain, the loop tune for
-// the nested loop limit. Those cues, a line stopped by the time limit, and a jump to a label
-// (which has no value, and which the shell does not follow) make a formula fail. A big-number
-// command fails when its answer is no number (an error text such as 'ERROR or ..illegal
-// argument, a notice, an interruption) or the time limit stopped it; its cues are ignored, as the
-// factor finder beeps for a prime.
+// could not take a formula as written by the events it records (each sounded on the sheet as a
+// beep or a tune): a character or bracket it could not use, a label not found, an exponent or a
+// factorial it had to limit, an argument outside a function's domain, the nested loop limit.
+// Those events, a line stopped by the time limit, and a jump to a label (which has no value, and
+// which the shell does not follow) make a formula fail. A big-number command fails when its
+// answer is no number (an error text such as 'ERROR or ..illegal argument, a notice, an
+// interruption) or the time limit stopped it; its cues are not events, as the factor finder
+// beeps for a prime.
 
 namespace formulon {
 namespace {
@@ -41,172 +33,6 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 // What bigOperatorFor gives for a first character that is no operator.
 constexpr char NoOperator = '?';
-// Longer limits are this; a duration beyond it would overflow the clock's range.
-constexpr double LongestTimeLimit = 1e9;
-
-struct FailureCue {
-  std::string_view cue;  // "beep" or the tune played
-  std::string_view note;
-};
-constexpr auto FailureCues = std::to_array<FailureCue>({
-    {"beep", "beeped: a character, bracket or label it could not use, or a value it had to limit"},
-    {"L16N35", "an argument outside the function's domain (its absolute value or 0 was taken)"},
-    {"L8N50", "the nested loop limit was exceeded"},
-});
-
-// Remembers which of the failure cues sounded since it was cleared; the tones tell nothing.
-class CueRecorder : public platform::Sound {
- public:
-  void beep() override { heard("beep"); }
-  void tone(int, double) override {}
-  void play(std::string_view macro) override { heard(macro); }
-  void clear() { heard_.fill(false); }
-  void addNotes(std::vector<std::string>& notes) const {
-    for (std::size_t i = 0; i < FailureCues.size(); ++i) {
-      if (heard_[i]) notes.emplace_back(FailureCues[i].note);
-    }
-  }
-
- private:
-  void heard(std::string_view cue) {
-    for (std::size_t i = 0; i < FailureCues.size(); ++i) {
-      if (FailureCues[i].cue == cue) heard_[i] = true;
-    }
-  }
-  std::array<bool, FailureCues.size()> heard_{};
-};
-
-// Nothing is typed from the shell. Once the time limit has passed, Escape is waiting: the factor
-// finder, which F1 does not stop, stops at it.
-class ShellKeyboard : public platform::Keyboard {
- public:
-  std::optional<platform::Key> peekKey() override {
-    if (!escapeWaiting_) return std::nullopt;
-    return platform::Key::plain(platform::keycode::Escape);
-  }
-  std::optional<platform::Key> readKey() override {
-    const std::optional<platform::Key> key = peekKey();
-    escapeWaiting_ = false;
-    return key;
-  }
-  bool takeWaitingKey(platform::Key key) override {
-    if (peekKey() != key) return false;
-    escapeWaiting_ = false;
-    return true;
-  }
-  void discardKeys() override { escapeWaiting_ = false; }
-  void waitKey() override { throw platform::InputEnded(); }
-  void pressEscape() { escapeWaiting_ = true; }
-
- private:
-  bool escapeWaiting_ = false;
-};
-
-class TimeLimit {
- public:
-  explicit TimeLimit(double seconds)
-      : seconds_(seconds),
-        span_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::min(seconds, LongestTimeLimit)))) {}
-  void start() {
-    deadline_ = std::chrono::steady_clock::now() + span_;
-    passed_ = false;
-  }
-  bool passed() {
-    if (!passed_ && std::chrono::steady_clock::now() >= deadline_) passed_ = true;
-    return passed_;
-  }
-  bool hasPassed() const { return passed_; }
-  std::string note() const {
-    std::ostringstream text;
-    text << "stopped by the time limit of " << seconds_ << " s, as F1 stops a calculation";
-    return text.str();
-  }
-
- private:
-  double seconds_;
-  std::chrono::steady_clock::duration span_;
-  std::chrono::steady_clock::time_point deadline_{};
-  bool passed_ = false;
-};
-
-// A sheet run from the shell: the program on a platform whose screen nobody sees and whose
-// keyboard nobody types on. The polling points of long calculations, where F1 would be served,
-// watch the time limit instead.
-class ShellSheet {
- public:
-  ShellSheet(double seconds, std::optional<platform::ByteFile> file) : limit_(seconds) {
-    setUpSheet(app_, std::move(file));
-    app_.evalHooks.serveEvents = [this] { pollTimeLimit(); };
-    app_.big.hooks.pollF1 = [this] { pollTimeLimit(); };
-    // Nothing is shown: no progress redraws, and no memory-full screen to wait at.
-    app_.evalHooks.showProgress = nullptr;
-    const auto freeMemory = [] { return static_cast<double>(freeTextMemory()); };
-    app_.evalHooks.checkMemory = freeMemory;
-    app_.big.hooks.checkMemory = freeMemory;
-  }
-  ShellSheet(const ShellSheet&) = delete;
-  ShellSheet& operator=(const ShellSheet&) = delete;
-
-  App& app() { return app_; }
-
-  // The cursor to line, as the main loop keeps it: the sheet grows to reach it.
-  void moveTo(int line) {
-    ProgramState& state = app_.state;
-    state.currentLine = static_cast<std::int16_t>(line);
-    placeAtBottom(state);
-    keepInBounds(state);
-  }
-
-  // Enter on the current line. Returns the line Enter moves on to; a jump to a label is not
-  // followed.
-  int enter(std::vector<std::string>& notes) {
-    begin();
-    const int line = app_.state.currentLine;
-    const eval::Completion completion =
-        eval::evaluateFormula(app_, app_.sheet.line(line), app_.sheet.value(line),
-                              app_.registers.regX, app_.registers.regY);
-    sound_.addNotes(notes);
-    if (limit_.hasPassed()) notes.push_back(limit_.note());
-    if (completion == eval::Completion::LabelJump) {
-      notes.emplace_back("asks for a jump to a label, which is not followed here");
-      return line + 1;
-    }
-    return app_.state.currentLine + 1;
-  }
-
-  // Ctrl+Enter on the current line, whose operator is op.
-  void command(char op, std::vector<std::string>& notes) {
-    begin();
-    bigNumberCommand(app_, op);
-    if (limit_.hasPassed()) notes.push_back(limit_.note());
-  }
-
- private:
-  // Every line starts as after a key: nothing interrupted, no key waiting, no cue heard yet.
-  void begin() {
-    app_.state.interrupted = 0;
-    keyboard_.discardKeys();
-    sound_.clear();
-    limit_.start();
-  }
-
-  // Some calculations clear the flag as they start, so it is set again at every poll once the
-  // limit has passed.
-  void pollTimeLimit() {
-    if (!limit_.passed()) return;
-    app_.state.interrupted = 1;
-    keyboard_.pressEscape();
-  }
-
-  platform::TextScreen screen_;
-  ShellKeyboard keyboard_;
-  CueRecorder sound_;
-  platform::LocalClock clock_;
-  platform::Platform platform_{screen_, keyboard_, sound_, clock_};
-  App app_{platform_};
-  TimeLimit limit_;
-};
 
 // The number text without the blank of a positive sign; the stored form of a zero (a magnitude
 // of 1e-99 or less) is 0.
@@ -247,77 +73,104 @@ bool isNumberAnswer(std::string_view answer) {
   return answer.starts_with("i*") || (digitFollows && (answer[0] == '.' || answer[0] == 'f'));
 }
 
-std::string codePointName(char32_t cp) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
+// The notes about a line begin with its number: "line 4, column 2: ..." where a place follows,
+// else "line 4: what: the formula".
+std::string lineNote(long long line, std::string_view place) {
+  return "line " + std::to_string(line) + ", " + std::string(place);
+}
+
+std::string lineNote(long long line, std::string_view what, const Text& text) {
+  return "line " + std::to_string(line) + ": " + std::string(what) + ": " + echoedText(text);
+}
+
+// The notes on what the evaluation of a formula on sheet line own ran into.
+void addFormulaNotes(const ShellSheet& sheet, int own, bool labelJump, const Text& text,
+                     LineReport& report) {
+  if (sheet.event().kind != EvalEventKind::None) {
+    report.notes.push_back(lineNote(report.line, eventNote(sheet.event(), own)) + ": " +
+                           echoedText(text));
+  }
+  if (sheet.limit().hasPassed()) {
+    report.notes.push_back(lineNote(report.line, sheet.limit().note(), text));
+  }
+  if (labelJump) {
+    report.notes.push_back(
+        lineNote(report.line, "asks for a jump to a label, which is not followed here", text));
+  }
 }
 
 // The lines of -e and -b, one below the other on one fresh sheet.
 class ShellSession {
  public:
-  ShellSession(double seconds, ShellWriter& writer)
-      : sheet_(seconds, std::nullopt), writer_(writer) {}
+  ShellSession(const ShellSettings& settings, ShellWriter& writer)
+      : sheet_(settings, std::nullopt), writer_(writer) {}
 
-  // Runs one line and prints what it gives; false when it failed.
+  // Runs one line and reports what it gives; false when it failed.
   bool run(ShellLine::Kind kind, const std::string& utf8) {
+    LineReport report;
+    report.line = ++lineCount_;
     char32_t missing = 0;
     const std::optional<Text> text = platform::fromUtf8(utf8, missing);
     if (!text) {
-      writer_.result("");
-      writer_.note(missing != 0
-                       ? "a line holds " + codePointName(missing) + ", which code page 437 lacks"
-                       : std::string("a line is not UTF-8"));
-      return false;
-    }
-    std::vector<std::string> notes;
-    std::optional<std::string> printed;
-    if (text->size() > LineCapacity) {
-      printed = "";
-      notes.emplace_back("longer than the 2000 characters a line holds");
-    } else if (nextLine_ > LastLineIndex) {
-      printed = "";
-      notes.emplace_back("the sheet is full");
+      report.text = platform::printableText(utf8);
+      report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
     } else {
-      printed = kind == ShellLine::Kind::Formula ? formula(*text, notes) : bigNumber(*text, notes);
+      report.text = platform::toUtf8(*text);
+      if (text->size() > LineCapacity) {
+        report.notes.push_back(
+            lineNote(report.line, "longer than the 2000 characters a line holds", *text));
+      } else if (nextLine_ > LastLineIndex) {
+        report.notes.push_back(lineNote(report.line, "the sheet is full", *text));
+      } else if (kind == ShellLine::Kind::Formula) {
+        formula(*text, report);
+      } else {
+        bigNumber(*text, report);
+      }
     }
-    if (printed) writer_.result(*printed);
-    for (const std::string& note : notes) writer_.note(platform::toUtf8(*text) + ": " + note);
-    return notes.empty();
+    writer_.report(report);
+    return report.notes.empty();
   }
 
  private:
-  std::string formula(const Text& text, std::vector<std::string>& notes) {
+  void formula(const Text& text, LineReport& report) {
     App& app = sheet_.app();
     const int line = placeLine(text);
-    sheet_.enter(notes);
+    const ShellSheet::Entered entered = sheet_.enter();
     nextLine_ = app.state.lastLine + 1;
-    if (const std::optional<Text> shown = shownText(text, app.sheet.line(line))) {
-      return platform::toUtf8(*shown);
-    }
-    return valueText(app.sheet.value(line));
+    const std::optional<Text> shown = shownText(text, app.sheet.line(line));
+    report.printed = shown ? platform::toUtf8(*shown) : valueText(app.sheet.value(line));
+    report.value = report.printed;
+    report.sounds = sheet_.cues();
+    addFormulaNotes(sheet_, line, entered.labelJump, text, report);
   }
 
   // A line that starts with no operator is a number: it stands on the sheet as typed, the line
   // above the next command, and prints nothing.
-  std::optional<std::string> bigNumber(Text text, std::vector<std::string>& notes) {
+  void bigNumber(Text text, LineReport& report) {
     App& app = sheet_.app();
     const std::size_t first = text.find_first_not_of(' ');
     const char op = first == Text::npos ? NoOperator : bigOperatorFor(text[first]);
     if (op == NoOperator) {
       placeLine(text);
       nextLine_ = app.state.lastLine + 1;
-      return std::nullopt;
+      return;
     }
+    const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
     const int line = placeLine(text);
-    sheet_.command(op, notes);
+    sheet_.command(op);
     nextLine_ = app.state.lastLine + 1;
+    report.sounds = sheet_.cues();
     // The line fetch writes no answer: the command line shows the line fetched.
-    if (op == static_cast<char>(glyph::Pound)) return platform::toUtf8(app.sheet.line(line));
-    const Text& answer = app.sheet.line(line + 1);
-    if (notes.empty() && !isNumberAnswer(answer)) notes.emplace_back("the answer is no number");
-    return platform::toUtf8(answer);
+    const Text& answer =
+        op == static_cast<char>(glyph::Pound) ? app.sheet.line(line) : app.sheet.line(line + 1);
+    report.printed = platform::toUtf8(answer);
+    report.value = report.printed;
+    if (sheet_.limit().hasPassed()) {
+      report.notes.push_back(lineNote(report.line, sheet_.limit().note(), given));
+    } else if (op != static_cast<char>(glyph::Pound) && !isNumberAnswer(answer)) {
+      report.notes.push_back(lineNote(report.line, "the answer is no number", given));
+    }
   }
 
   int placeLine(const Text& text) {
@@ -330,10 +183,12 @@ class ShellSession {
   ShellSheet sheet_;
   ShellWriter& writer_;
   int nextLine_ = 0;  // below the sheet so far
+  long long lineCount_ = 0;
 };
 
-bool runSession(const CommandLine& options, double seconds, std::istream& in, ShellWriter& writer) {
-  ShellSession session(seconds, writer);
+bool runSession(const CommandLine& options, const ShellSettings& settings, std::istream& in,
+                ShellWriter& writer) {
+  ShellSession session(settings, writer);
   bool failed = false;
   for (const ShellLine& line : options.shellLines) {
     if (writer.ended()) break;
@@ -349,34 +204,40 @@ bool runSession(const CommandLine& options, double seconds, std::istream& in, Sh
   return !failed;
 }
 
-// The text of a sheet line and, unless it is empty or a comment, a tab and its value.
-std::string sheetLineText(App& app, int line) {
+// A sheet line as --print shows it: its text and, unless it is empty or a comment, a tab and its
+// value.
+void printSheetLine(App& app, int line, LineReport& report) {
   const Text& text = app.sheet.line(line);
-  std::string printed = platform::toUtf8(text);
-  if (!text.empty() && !text.starts_with('\'')) printed += "\t" + valueText(app.sheet.value(line));
-  return printed;
+  report.text = platform::toUtf8(text);
+  report.printed = report.text;
+  if (text.empty() || text.starts_with('\'')) return;
+  report.value = valueText(app.sheet.value(line));
+  *report.printed += "\t" + *report.value;
 }
 
 // False when a line failed; nothing when the file cannot be read.
-std::optional<bool> printWorkingFile(const std::string& path, double seconds, ShellWriter& writer) {
+std::optional<bool> printWorkingFile(const std::string& path, const ShellSettings& settings,
+                                     ShellWriter& writer) {
   std::optional<platform::ByteFile> file = platform::ByteFile::openForReading(path);
   if (!file) {
     writer.note("cannot read " + platform::printableText(path));
     return std::nullopt;
   }
-  ShellSheet sheet(seconds, std::move(file));
+  ShellSheet sheet(settings, std::move(file));
   App& app = sheet.app();
   bool failed = false;
   for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex && !writer.ended();) {
-    std::vector<std::string> notes;
     sheet.moveTo(line);
-    const int next = sheet.enter(notes);
-    writer.result(sheetLineText(app, line));
-    for (const std::string& note : notes) {
-      writer.note("line " + std::to_string(line + 1) + ": " + note);
-    }
-    failed = failed || !notes.empty();
-    line = next;
+    const Text formula = app.sheet.line(line);
+    const ShellSheet::Entered entered = sheet.enter();
+    LineReport report;
+    report.line = line + 1;
+    printSheetLine(app, line, report);
+    report.sounds = sheet.cues();
+    addFormulaNotes(sheet, line, entered.labelJump, formula, report);
+    writer.report(report);
+    failed = failed || !report.notes.empty();
+    line = entered.next;
   }
   return !failed;
 }
@@ -385,16 +246,17 @@ std::optional<bool> printWorkingFile(const std::string& path, double seconds, Sh
 
 int runShell(const CommandLine& options, std::istream& in, platform::Output& out,
              platform::Output& err) {
-  const double seconds = options.timeLimit.value_or(DefaultTimeLimit);
+  ShellSettings settings;
+  settings.seconds = options.timeLimit.value_or(DefaultTimeLimit);
   ShellWriter writer(out, err);
   bool succeeded = true;
   try {
     if (!options.printFile.empty()) {
-      const std::optional<bool> printed = printWorkingFile(options.printFile, seconds, writer);
+      const std::optional<bool> printed = printWorkingFile(options.printFile, settings, writer);
       if (!printed) return writer.ended() ? ExitFailed : ExitUsage;
       succeeded = *printed;
     } else {
-      succeeded = runSession(options, seconds, in, writer);
+      succeeded = runSession(options, settings, in, writer);
     }
   } catch (const MemoryFullRestart&) {
     writer.note("the text memory is full; stopped");

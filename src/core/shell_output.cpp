@@ -1,14 +1,10 @@
 #include "core/shell_output.h"
 
-#include <string>
-
 namespace formulon {
 
-void ShellWriter::result(std::string_view line) {
-  std::string bytes;
-  bytes.reserve(line.size() + 1);
-  bytes.append(line).push_back('\n');
-  write(out_, bytes);
+void ShellWriter::report(const LineReport& report) {
+  if (report.printed) write(out_, *report.printed + "\n");
+  for (const std::string& text : report.notes) note(text);
 }
 
 void ShellWriter::note(std::string_view text) {

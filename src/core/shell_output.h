@@ -1,24 +1,38 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/output.h"
 
 namespace formulon {
 
-// The two outputs of the calculator from the shell: results on standard output, notes on
-// standard error. Each result line is written whole as soon as it is complete, so that a reader
-// sees every answer at once and a reader that has gone is noticed at the next line; a note goes
-// out after the results before it, so that the two keep their order where they meet (2>&1).
-// The first write that fails ends the run: a pipe whose reader has gone quietly, as other tools
-// end then; any other failure with a note on standard error, when that can take one.
+// What one line from the shell gave.
+struct LineReport {
+  long long line = 0;                  // its number among the lines of the run, from 1
+  std::string text;                    // the line as given, in UTF-8 (escaped where it is not)
+  std::optional<std::string> printed;  // the result line; none for a line that prints nothing
+  std::optional<std::string> value;    // the value in it
+  std::vector<std::string> sounds;     // the sound cues, as --sounds writes them
+  std::vector<std::string> notes;      // what went wrong, each without the "formulon: " before it
+};
+
+// The two outputs of the calculator from the shell. Each line is written whole as soon as it is
+// complete, so that a reader sees every answer at once and a reader that has gone is noticed at
+// the next line; a note goes out after the results before it, so that the two keep their order
+// where they meet (2>&1). The first write that fails ends the run: a pipe whose reader has gone
+// quietly, as other tools end then; any other failure with a note on standard error, when that
+// can take one.
 class ShellWriter {
  public:
   ShellWriter(platform::Output& out, platform::Output& err) : out_(out), err_(err) {}
 
-  // Writes line and a line break to standard output.
-  void result(std::string_view line);
-  // Writes "formulon: ", text and a line break to standard error.
+  // The result line and the notes.
+  void report(const LineReport& report);
+  // Writes "formulon: ", text and a line break to standard error: a note about the run rather
+  // than about one line.
   void note(std::string_view text);
   // A write failed: nothing more is written, and the run is to end with status 1.
   bool ended() const { return ended_; }

@@ -43,19 +43,10 @@ CommandLine linesOfKind(Kind kind, const std::vector<std::string>& texts, double
   return options;
 }
 
-// True when err holds a note on this line.
-bool noted(const ShellRun& run, const std::string& line) {
-  const std::string start = "formulon: " + line + ": ";
-  for (const std::string& note : run.err) {
-    if (note.starts_with(start)) return true;
-  }
-  return false;
-}
-
 struct FormulaCase {
   const char* formula;
-  const char* printed;
-  bool fails = false;
+  const char* printed;         // nullptr: nothing
+  const char* note = nullptr;  // what the note says after "formulon: line N"
 };
 
 // One session, in this order: registers and lines carry from one formula to the next.
@@ -78,35 +69,67 @@ const FormulaCase Session[] = {
     {"255?h'=  FF", "FF"},   // a line the show command wrote before
     {"5 'what?h'= 7", "5"},  // a "?" in a comment shows nothing
     {"", "0"},
-    {"q-9", "3", true},                        // the warning tune: the root of the magnitude
-    {"2+&3", "5", true},                       // a character of no class beeps and is skipped
-    {"((2+3", "5", true},                      // brackets left open
-    {"e300", "2.099062256753063E+100", true},  // the exponent is held at 231
-    {"$nowhere:", "0", true},                  // a jump to a label has no value
-    {"\u20AC", "", true},                      // no code page 437 form
-    {"2\xFF", "", true},                       // no UTF-8
-    {"x", "4"},                                // the failures changed nothing
+    {"q-9", "3",
+     ", column 3: a negative argument was made positive, or one outside -1..1 gave 0 (the warning "
+     "tune): q-9"},
+    {"as2", "0",
+     ", column 3: a negative argument was made positive, or one outside -1..1 gave 0 (the warning "
+     "tune): as2"},
+    {"2+&3", "5", ", column 3: '&' cannot be used here: 2+&3"},
+    {"1\n+2", "3", ", column 2: '\\n' cannot be used here: 1\\n+2"},  // escaped, not a glyph
+    {"\x1b"
+     "5",
+     "5", ", column 1: '\\x1b' cannot be used here: \\x1b5"},
+    {"((2+3", "5", ", at the end: a bracket or an operator is left open: ((2+3"},
+    {"e300", "2.099062256753063E+100",
+     ", column 4: an exponent beyond -231..231 was held at the limit: e300"},
+    {"10^150", "2.099062256753063E+100",
+     ", column 6: an exponent beyond -231..231 was held at the limit: 10^150"},
+    {"(-8)^0.5", "-2.82842712474619",
+     ", column 8: a negative number to a power that is not whole: the power of its magnitude, "
+     "negated: (-8)^0.5"},
+    {"200!", "7.886578673646488",
+     ", column 4: a factorial too large for a 64-bit value: its mantissa is given, the power of "
+     "ten in f: 200!"},
+    {"$nowhere+1", "1", ", column 8: no line carries the label that ends here: $nowhere+1"},
+    {"$nowhere:", "0", ": asks for a jump to a label, which is not followed here: $nowhere:"},
+    {"\u00A32+&", "4", ", column 4: '&' cannot be used here: \u00A32+&"},
+    {"\u00A331", "4",
+     ", in line 31, column 4: '&' cannot be used here: \u00A331"},  // where it arose
+    {"\u20AC", nullptr, ", column 1: U+20AC has no code page 437 form"},
+    {"2\xFF", nullptr, ", byte 2: not UTF-8"},
+    {"(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1", "0",
+     ", column 81: '(' goes beyond the 80 brackets and operators a formula holds open: "
+     "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((\u2026 "
+     "(86 characters)"},
+    // The notice lines it writes below move the lines after it down.
+    {"\u0192", "0", ", column 1: '\u0192' is reserved for an inverse function: \u0192"},
+    {"x", "4"},  // the failures changed nothing
 };
 
 TEST(Shell, FormulasPrintTheirValuesAndFailuresAreNoted) {
   std::vector<std::string> formulas;
   std::vector<std::string> printed;
+  std::vector<std::string> notes;
   for (const FormulaCase& entry : Session) {
     formulas.emplace_back(entry.formula);
-    printed.emplace_back(entry.printed);
+    if (entry.printed != nullptr) printed.emplace_back(entry.printed);
+    const std::string line = "formulon: line " + std::to_string(formulas.size());
+    if (entry.note != nullptr) notes.push_back(line + entry.note);
   }
   const ShellRun run = runWith(linesOfKind(Kind::Formula, formulas));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, printed);
-  for (const FormulaCase& entry : Session) {
-    const std::string formula = entry.formula;
-    if (formula == "\u20AC" || formula == "2\xFF") continue;  // not written back in a note
-    EXPECT_EQ(noted(run, formula), entry.fails) << formula;
-  }
-  for (const char* note : {"formulon: a line holds U+20AC, which code page 437 lacks",
-                           "formulon: a line is not UTF-8"}) {
-    EXPECT_NE(std::find(run.err.begin(), run.err.end(), note), run.err.end()) << note;
-  }
+  EXPECT_EQ(run.err, notes);
+}
+
+// Line 3 refers to line 2, which refers to line 3, and so on to the nesting limit.
+TEST(Shell, TheLoopLimitIsNotedWhereItWasReached) {
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {"'a", "\u00A33", "\u00A32"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, (std::vector<std::string>{
+                         "formulon: line 3, column 2: the nested loop limit was exceeded (the "
+                         "loop tune): \u00A32"}));
 }
 
 TEST(Shell, SucceedsWhenNoLineFails) {
@@ -119,9 +142,12 @@ TEST(Shell, SucceedsWhenNoLineFails) {
 TEST(Shell, AFormulaLongerThanALineHoldsIsRefused) {
   const std::string longest = std::string(1999, ' ') + "5";
   const ShellRun run = runWith(linesOfKind(Kind::Formula, {longest, " " + longest}));
-  EXPECT_EQ(run.out, (std::vector<std::string>{"5", ""}));
+  EXPECT_EQ(run.out, (std::vector<std::string>{"5"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(noted(run, " " + longest));
+  EXPECT_EQ(
+      run.err,
+      (std::vector<std::string>{"formulon: line 2: longer than the 2000 characters a line holds: " +
+                                std::string(80, ' ') + "\u2026 (2001 characters)"}));
 }
 
 // Lines 1 to 2001 take the first 2001 formulas; there is no line for one more.
@@ -129,10 +155,9 @@ TEST(Shell, AFullSheetTakesNoMoreFormulas) {
   std::string input;
   for (int k = 0; k < 2002; ++k) input += "7\n";
   const ShellRun run = runWith(linesOfKind(Kind::Formula, {"-"}), input);
-  ASSERT_EQ(run.out.size(), 2002u);
+  ASSERT_EQ(run.out.size(), 2001u);
   EXPECT_EQ(run.out[2000], "7");
-  EXPECT_EQ(run.out[2001], "");
-  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: 7: the sheet is full"}));
+  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: line 2002: the sheet is full: 7"}));
   EXPECT_EQ(run.status, 1);
 }
 
@@ -146,8 +171,8 @@ TEST(Shell, StandardInputTakesItsTurn) {
 
 struct BigCase {
   const char* command;
-  const char* printed;  // nullptr: a number line, which prints nothing
-  bool fails = false;
+  const char* printed;         // nullptr: a number line, which prints nothing
+  const char* note = nullptr;  // what the note says after "formulon: line N"
 };
 
 // Each answer is the line above the next command.
@@ -159,8 +184,8 @@ const BigCase Chain[] = {
     {"   *7", "=14"},  // the leading blanks go, as Ctrl+Enter removes them
     {"f12", "f6*2*1"},
     {"f6*2*1", "f3*2*2*1"},
-    {"/0", "='ERROR", true},
-    {"f12.5", " Remove decimal point", true},
+    {"/0", "='ERROR", ": the answer is no number: /0"},
+    {"f12.5", " Remove decimal point", ": the answer is no number: f12.5"},
     {"\u00A32", "=1.41421356237"},  // the fetch prints the line fetched
     {"!2.5", "=  3.323350970447843"},
 };
@@ -168,16 +193,17 @@ const BigCase Chain[] = {
 TEST(Shell, BigNumberCommandsChainDownTheSheet) {
   std::vector<std::string> commands;
   std::vector<std::string> printed;
+  std::vector<std::string> notes;
   for (const BigCase& entry : Chain) {
     commands.emplace_back(entry.command);
     if (entry.printed != nullptr) printed.emplace_back(entry.printed);
+    const std::string line = "formulon: line " + std::to_string(commands.size());
+    if (entry.note != nullptr) notes.push_back(line + entry.note);
   }
   const ShellRun run = runWith(linesOfKind(Kind::BigNumber, commands));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, printed);
-  for (const BigCase& entry : Chain) {
-    EXPECT_EQ(noted(run, entry.command), entry.fails) << entry.command;
-  }
+  EXPECT_EQ(run.err, notes);
 }
 
 TEST(Shell, AnArithmeticCommandOnTheFirstLineHasNoLineAbove) {
@@ -195,8 +221,8 @@ TEST(Shell, TheTimeLimitStopsAnEndlessLoopAndTheNextLineRuns) {
   ASSERT_EQ(run.out.size(), 3u);
   EXPECT_EQ(run.out[2], "5");
   EXPECT_EQ(run.err, (std::vector<std::string>{
-                         "formulon: (z+1)>z0+\u00A32: stopped by the time limit of 0.1 s, as F1 "
-                         "stops a calculation"}));
+                         "formulon: line 2: stopped by the time limit of 0.1 s, as F1 stops a "
+                         "calculation: (z+1)>z0+\u00A32"}));
 }
 
 // F1 does not stop the factor finder; the time limit stops it as Escape does.
@@ -241,7 +267,7 @@ TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
                      }));
   ASSERT_EQ(run.err.size(), 3u);
   EXPECT_TRUE(run.err[0].starts_with("formulon: line 7: stopped by the time limit")) << run.err[0];
-  EXPECT_TRUE(run.err[1].starts_with("formulon: line 8: beeped")) << run.err[1];
+  EXPECT_EQ(run.err[1], "formulon: line 8, column 3: '&' cannot be used here: 2+&3");
   EXPECT_TRUE(run.err[2].starts_with("formulon: line 9: asks for a jump")) << run.err[2];
   EXPECT_EQ(scratch.read("SHEET.FML"), sheet);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "state/eval_events.h"
+
+namespace formulon {
+
+// The words of the notes the calculator from the shell writes about a line.
+
+// A formula as a note shows it: in UTF-8, with control characters escaped ("\n", "\t", "\x1b")
+// rather than drawn as glyphs or sent raw, and cut after 80 characters with "…" and its length.
+std::string echoedText(const Text& cp437);
+
+// Where the first event of the evaluation of sheet line own happened and what it was, as in
+// "column 3: '&' cannot be used here"; another line reached through a reference is named ("in
+// line 4, column 2: ...").
+std::string eventNote(const EvalEvent& event, int own);
+
+// Why a line of UTF-8 has no code page 437 form, as in "byte 3: not UTF-8" or "column 2: U+20AC
+// has no code page 437 form".
+std::string unreadableNote(std::string_view utf8);
+
+}  // namespace formulon
