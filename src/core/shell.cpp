@@ -44,8 +44,9 @@ std::string valueText(double value) {
 }
 
 // The text a show command in base 16, 8 or 2 or in sexagesimal wrote after its "'= ", without
-// the blank of a positive sign; nothing when the line holds none. The line is the formula cut
-// after its "?", the notation letter, "'= " and the text.
+// the blank of a positive sign, or 0 where it wrote no digit (a zero, or a value below the last
+// place of base 2); nothing when the line holds none. The line is the formula cut after its "?",
+// the notation letter, "'= " and the text.
 std::optional<Text> shownText(const Text& formula, const Text& line) {
   const std::size_t mark = line.find("'= ");
   if (mark == Text::npos || mark < 2 || line[mark - 2] != '?') return std::nullopt;
@@ -56,11 +57,44 @@ std::optional<Text> shownText(const Text& formula, const Text& line) {
   }
   Text shown = line.substr(mark + 3);
   if (shown.starts_with(' ')) shown.erase(0, 1);
+  if (shown.empty() || shown == "-") shown += '0';
   return shown;
 }
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// A line of standard input that prints nothing: blank, or a comment.
+bool isBlankOrComment(const Text& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == Text::npos || text[first] == '\'';
+}
+
+// The characters the cleaning of a big-number operand drops where a user would not expect it:
+// before a ":" or "'" (which end the number) only digits, "-" and the first "." or "," count.
+// Blanks and leading zeros are not counted, nor the "=" that starts an answer line used as a
+// number.
+Text droppedCharacters(std::string_view operand) {
+  operand = operand.substr(0, operand.find_first_of(":'"));
+  const std::size_t first = operand.find_first_not_of(' ');
+  if (first != std::string_view::npos && operand[first] == '=') operand.remove_prefix(first + 1);
+  Text dropped;
+  bool point = false;
+  for (const char c : operand) {
+    const bool firstPoint = !point && (c == '.' || c == ',');
+    point = point || firstPoint;
+    if (!isDigit(c) && c != '-' && c != ' ' && !firstPoint) dropped += c;
+  }
+  return dropped;
+}
+
+// Where the operand of a big-number command begins: after the operator character, and after the
+// letter of the arc functions (as, ac, at). The factor finder, the line fetch and the list of
+// commands read their lines in their own ways.
+std::optional<std::size_t> operandStart(char op) {
+  if (op == 'f' || op == static_cast<char>(glyph::Pound) || op == NoOperator) return std::nullopt;
+  return op == 'a' ? 2 : 1;
 }
 
 // A big-number answer line that holds a number: after its "=" and blanks, digits, a sign, a
@@ -99,14 +133,20 @@ void addFormulaNotes(const ShellSheet& sheet, int own, bool labelJump, const Tex
   }
 }
 
-// The lines of -e and -b, one below the other on one fresh sheet.
+// Where a line comes from: an argument, or standard input.
+enum class Source { Argument, Input };
+
+// The lines of -e and -b, one below the other on one fresh sheet. When a line finds no room on
+// the sheet (2001 lines, or 2000 for a command and its answer), the sheet starts afresh: its
+// lines empty, the registers kept, and the last line of the old sheet carried over as the first
+// line of the new one when a big-number command follows, so that it still has its line above.
 class ShellSession {
  public:
   ShellSession(const ShellSettings& settings, ShellWriter& writer)
       : sheet_(settings, std::nullopt), writer_(writer) {}
 
   // Runs one line and reports what it gives; false when it failed.
-  bool run(ShellLine::Kind kind, const std::string& utf8) {
+  bool run(ShellLine::Kind kind, const std::string& utf8, Source source) {
     LineReport report;
     report.line = ++lineCount_;
     char32_t missing = 0;
@@ -119,11 +159,13 @@ class ShellSession {
       if (text->size() > LineCapacity) {
         report.notes.push_back(
             lineNote(report.line, "longer than the 2000 characters a line holds", *text));
-      } else if (nextLine_ > LastLineIndex) {
-        report.notes.push_back(lineNote(report.line, "the sheet is full", *text));
       } else if (kind == ShellLine::Kind::Formula) {
-        formula(*text, report);
-      } else {
+        if (source == Source::Input && isBlankOrComment(*text)) {
+          placeLine(*text, 1);  // it prints nothing, but keeps £n counting the input lines
+        } else {
+          formula(*text, report);
+        }
+      } else if (!isBlankOrComment(*text)) {
         bigNumber(*text, report);
       }
     }
@@ -131,10 +173,30 @@ class ShellSession {
     return report.notes.empty();
   }
 
+  // After the last line: a number for a next command that never came is noted.
+  bool finish() {
+    if (!waitingNumber_) return true;
+    LineReport report;
+    report.line = waitingNumber_->line;
+    report.text = platform::toUtf8(waitingNumber_->text);
+    report.notes.push_back(lineNote(report.line,
+                                    "a number for a next big-number command, but none follows",
+                                    waitingNumber_->text));
+    writer_.report(report);
+    return false;
+  }
+
  private:
+  // A line that is no big-number command, kept for the command after it.
+  struct WaitingNumber {
+    long long line;
+    Text text;
+  };
+
   void formula(const Text& text, LineReport& report) {
+    waitingNumber_.reset();
     App& app = sheet_.app();
-    const int line = placeLine(text);
+    const int line = placeLine(text, 1);
     const ShellSheet::Entered entered = sheet_.enter();
     nextLine_ = app.state.lastLine + 1;
     const std::optional<Text> shown = shownText(text, app.sheet.line(line));
@@ -149,15 +211,22 @@ class ShellSession {
   void bigNumber(Text text, LineReport& report) {
     App& app = sheet_.app();
     const std::size_t first = text.find_first_not_of(' ');
-    const char op = first == Text::npos ? NoOperator : bigOperatorFor(text[first]);
+    const char op = bigOperatorFor(text[first]);
     if (op == NoOperator) {
-      placeLine(text);
+      noteDropped(text, text, "number", report);
+      placeLine(text, 1);
       nextLine_ = app.state.lastLine + 1;
+      waitingNumber_ = WaitingNumber{report.line, text};
       return;
     }
+    waitingNumber_.reset();
     const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
-    const int line = placeLine(text);
+    if (const std::optional<std::size_t> start = operandStart(op)) {
+      noteDropped(std::string_view(text).substr(std::min(*start, text.size())), given, "operand",
+                  report);
+    }
+    const int line = placeLine(text, 2);
     sheet_.command(op);
     nextLine_ = app.state.lastLine + 1;
     report.sounds = sheet_.cues();
@@ -173,17 +242,42 @@ class ShellSession {
     }
   }
 
-  int placeLine(const Text& text) {
+  // A note on the characters the cleaning of operand drops; given is the line.
+  void noteDropped(std::string_view operand, const Text& given, std::string_view what,
+                   LineReport& report) {
+    const Text dropped = droppedCharacters(operand);
+    if (dropped.empty()) return;
+    report.notes.push_back(lineNote(report.line,
+                                    "'" + echoedText(dropped) + "' dropped from the " +
+                                        std::string(what) +
+                                        ", where only digits, '-' and one point count",
+                                    given));
+  }
+
+  // Puts text on the line below the sheet so far, where lines more lines are to fit; a sheet
+  // without room for them starts afresh first.
+  int placeLine(const Text& text, int lines) {
+    if (nextLine_ + lines - 1 > LastLineIndex) startAfresh(lines > 1);
     const int line = nextLine_;
     sheet_.app().sheet.line(line) = text;
     sheet_.moveTo(line);
+    nextLine_ = line + 1;
     return line;
+  }
+
+  void startAfresh(bool keepLineAbove) {
+    Sheet& lines = sheet_.app().sheet;
+    const Text above = nextLine_ > 0 ? lines.line(std::min(nextLine_, Sheet::Slots) - 1) : Text();
+    sheet_.startAfresh();
+    nextLine_ = 0;
+    if (keepLineAbove) lines.line(nextLine_++) = above;
   }
 
   ShellSheet sheet_;
   ShellWriter& writer_;
   int nextLine_ = 0;  // below the sheet so far
   long long lineCount_ = 0;
+  std::optional<WaitingNumber> waitingNumber_;
 };
 
 bool runSession(const CommandLine& options, const ShellSettings& settings, std::istream& in,
@@ -193,15 +287,15 @@ bool runSession(const CommandLine& options, const ShellSettings& settings, std::
   for (const ShellLine& line : options.shellLines) {
     if (writer.ended()) break;
     if (line.text != "-") {
-      failed = !session.run(line.kind, line.text) || failed;
+      failed = !session.run(line.kind, line.text, Source::Argument) || failed;
       continue;
     }
     for (std::string text; !writer.ended() && std::getline(in, text);) {
       if (text.ends_with('\r')) text.pop_back();
-      failed = !session.run(line.kind, text) || failed;
+      failed = !session.run(line.kind, text, Source::Input) || failed;
     }
   }
-  return !failed;
+  return !writer.ended() && session.finish() && !failed;
 }
 
 // A sheet line as --print shows it: its text and, unless it is empty or a comment, a tab and its

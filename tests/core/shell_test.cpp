@@ -62,7 +62,11 @@ const FormulaCase Session[] = {
     {"-255?h", "-FF"},
     {"0.5?h", ".8"},
     {"5?b", "101"},
-    {"0.01?b", ""},  // below 2^-4.5 only the sign is written
+    {"0?h", "0"},  // the show command writes no digit for a zero
+    {"0?o", "0"},
+    {"0?b", "0"},
+    {"0.01?b", "0"},  // below 2^-4.5 only the sign is written
+    {"-0.01?b", "-0"},
     {"1.36753333?g", "1\u00B022'03.1200\""},
     {"-0.5?g", "-0\u00B030'00.0000\""},
     {"2+3?", "5"},
@@ -94,8 +98,8 @@ const FormulaCase Session[] = {
     {"$nowhere+1", "1", ", column 8: no line carries the label that ends here: $nowhere+1"},
     {"$nowhere:", "0", ": asks for a jump to a label, which is not followed here: $nowhere:"},
     {"\u00A32+&", "4", ", column 4: '&' cannot be used here: \u00A32+&"},
-    {"\u00A331", "4",
-     ", in line 31, column 4: '&' cannot be used here: \u00A331"},  // where it arose
+    {"\u00A335", "4",
+     ", in line 35, column 4: '&' cannot be used here: \u00A335"},  // where it arose
     {"\u20AC", nullptr, ", column 1: U+20AC has no code page 437 form"},
     {"2\xFF", nullptr, ", byte 2: not UTF-8"},
     {"(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1", "0",
@@ -150,15 +154,43 @@ TEST(Shell, AFormulaLongerThanALineHoldsIsRefused) {
                                 std::string(80, ' ') + "\u2026 (2001 characters)"}));
 }
 
-// Lines 1 to 2001 take the first 2001 formulas; there is no line for one more.
-TEST(Shell, AFullSheetTakesNoMoreFormulas) {
-  std::string input;
-  for (int k = 0; k < 2002; ++k) input += "7\n";
+// Lines 1 to 2001 take the first 2001 formulas; the next one starts a fresh sheet, whose
+// registers are those of the old one.
+TEST(Shell, FormulasGoOnOnAFreshSheetPastTheLastLine) {
+  std::string input = "x=7\n";
+  for (int k = 0; k < 2001; ++k) input += "#\n";
+  input += "x\n";
   const ShellRun run = runWith(linesOfKind(Kind::Formula, {"-"}), input);
-  ASSERT_EQ(run.out.size(), 2001u);
-  EXPECT_EQ(run.out[2000], "7");
-  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: line 2002: the sheet is full: 7"}));
-  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.out.size(), 2003u);
+  EXPECT_EQ(run.out[2000], "2001");
+  EXPECT_EQ(run.out[2001], "1");
+  EXPECT_EQ(run.out[2002], "7");
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_EQ(run.status, 0);
+}
+
+// A command and its answer take two lines; the fresh sheet starts with the last answer of the old
+// one, so that the chain goes on.
+TEST(Shell, BigNumberCommandsGoOnOnAFreshSheetWithTheirLineAbove) {
+  std::string input = "0\n";
+  for (int k = 0; k < 3000; ++k) input += "+1\n";
+  const ShellRun run = runWith(linesOfKind(Kind::BigNumber, {"-"}), input);
+  ASSERT_EQ(run.out.size(), 3000u);
+  EXPECT_EQ(run.out[999], "=1000");
+  EXPECT_EQ(run.out[1000], "=1001");  // the first command of the second sheet
+  EXPECT_EQ(run.out[2999], "=3000");
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_EQ(run.status, 0);
+}
+
+// Blank and comment lines of standard input print nothing; each still takes its line, so that
+// "#" and £n count the input lines. As arguments they print their value.
+TEST(Shell, BlankAndCommentLinesOfStandardInputPrintNothing) {
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {"-", "", "'c"}),
+                               "2+3\n\n   \n'a comment\n#\n\u00A35*2\n");
+  EXPECT_EQ(run.out, (std::vector<std::string>{"5", "5", "10", "0", "0"}));
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_EQ(run.status, 0);
 }
 
 // "-" stands for the lines of standard input, in its turn among the others.
@@ -180,6 +212,8 @@ const BigCase Chain[] = {
     {"q2.0000000000", "=1.41421356237"},
     {"*3", "=4.24264068711"},
     {"12", nullptr},
+    {"", nullptr},  // blank and comment lines between commands are skipped
+    {"'twelve", nullptr},
     {"/5", "=2 :2"},
     {"   *7", "=14"},  // the leading blanks go, as Ctrl+Enter removes them
     {"f12", "f6*2*1"},
@@ -188,6 +222,15 @@ const BigCase Chain[] = {
     {"f12.5", " Remove decimal point", ": the answer is no number: f12.5"},
     {"\u00A32", "=1.41421356237"},  // the fetch prints the line fetched
     {"!2.5", "=  3.323350970447843"},
+    // What the cleaning of an operand drops is named; the answer is still given.
+    {"1e3", nullptr,
+     ": 'e' dropped from the number, where only digits, '-' and one point count: 1e3"},
+    {"+1.5.0", "=14.50",
+     ": '.' dropped from the operand, where only digits, '-' and one point count: +1.5.0"},
+    {"=2 :2", nullptr},  // an answer line as a number: the "=" and what follows ":" count not
+    {"+hello", "=2",
+     ": 'hello' dropped from the operand, where only digits, '-' and one point count: +hello"},
+    {"+007 'seven", "=9"},
 };
 
 TEST(Shell, BigNumberCommandsChainDownTheSheet) {
@@ -204,6 +247,19 @@ TEST(Shell, BigNumberCommandsChainDownTheSheet) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, printed);
   EXPECT_EQ(run.err, notes);
+}
+
+// A number waits for the command after it; when none comes, it is noted.
+TEST(Shell, ANumberWithNoCommandAfterItIsNoted) {
+  const ShellRun run = runWith(linesOfKind(Kind::BigNumber, {"q2", "l100"}));
+  EXPECT_EQ(run.out, (std::vector<std::string>{"=1.4"}));
+  EXPECT_EQ(run.err,
+            (std::vector<std::string>{
+                "formulon: line 2: 'l' dropped from the number, where only digits, '-' and one "
+                "point count: l100",
+                "formulon: line 2: a number for a next big-number command, but none follows: "
+                "l100"}));
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(Shell, AnArithmeticCommandOnTheFirstLineHasNoLineAbove) {
