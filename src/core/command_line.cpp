@@ -1,5 +1,6 @@
 #include "core/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -59,6 +60,15 @@ bool takeTimeLimit(CommandLine& options, const std::string& value) {
   return true;
 }
 
+bool takeDigits(CommandLine& options, const std::string& value) {
+  int digits = 0;
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), digits);
+  if (value.empty() || failure != std::errc() || end != value.data() + value.size()) return false;
+  if (digits < 0 || digits > MostDigits) return false;
+  options.digits = digits;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   std::string_view needs;  // what the message on a missing or bad value asks for
@@ -75,6 +85,7 @@ constexpr auto ValueOptions = std::to_array<ValueOption>({
     {"-b", "a big-number command", takeShellLine<ShellLine::Kind::BigNumber>},
     {"--print", "a file name", takeFileName<&CommandLine::printFile>},
     {"--time-limit", "a number of seconds above 0", takeTimeLimit},
+    {"--digits", "a number of decimals from 0 to 100000", takeDigits},
     {"--text-memory", "a size of at least 16384 bytes (a number, or with K or M)", takeTextMemory},
 });
 
@@ -83,8 +94,9 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-constexpr std::array<FlagOption, 4> FlagOptions = {{
+constexpr std::array<FlagOption, 5> FlagOptions = {{
     {"--quiet", &CommandLine::quiet},
+    {"--ext", &CommandLine::extMode},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
@@ -141,6 +153,13 @@ void checkCombinations(const CommandLine& options, std::string& error) {
         "--sounds or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
     error = "--time-limit applies only to -e, -b and --print";
+  } else if (options.extMode && !runsFromShell(options)) {
+    error = "--ext applies only to -e, -b and --print";
+  } else if (options.digits && std::none_of(options.shellLines.begin(), options.shellLines.end(),
+                                            [](const ShellLine& line) {
+                                              return line.kind == ShellLine::Kind::BigNumber;
+                                            })) {
+    error = "--digits applies only to -b";
   }
 }
 
@@ -173,8 +192,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& op
 
 std::string usageText() {
   return "usage: formulon [options] [WORKFILE]\n"
-         "       formulon [-e FORMULA | -b COMMAND]... [--time-limit SECONDS]\n"
-         "       formulon --print FILE [--time-limit SECONDS]\n"
+         "       formulon [-e FORMULA | -b COMMAND]... [--ext] [--digits N]\n"
+         "                [--time-limit SECONDS]\n"
+         "       formulon --print FILE [--ext] [--time-limit SECONDS]\n"
          "A keyboard-driven formula calculator for the terminal.\n"
          "\n"
          "WORKFILE             the working file (used when longer than 3 characters);\n"
@@ -201,13 +221,27 @@ std::string usageText() {
          "  -b COMMAND          run a big-number command as Ctrl+Enter does and print its\n"
          "                      answer line, which is the line above the next command; a\n"
          "                      line that starts with no operator is a number for the next\n"
-         "  -e -, -b -          the same for every line of standard input\n"
+         "  -e -, -b -          the same for every line of standard input; blank and comment\n"
+         "                      lines print nothing; past 2001 lines a fresh sheet goes on,\n"
+         "                      with the registers kept\n"
          "  --print FILE        evaluate every line of the working file FILE from the top, as\n"
          "                      Enter does, and print each line's text and value\n"
+         "  --ext               read the long function names (sin, sqr, ln ...), as Alt+E\n"
+         "  --digits N          write the operand of every -b command and number with N\n"
+         "                      decimals (0 to 100000), which sets the answer's precision\n"
          "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"
          "\n"
-         "exit status: 0; 1 when a line from the shell failed or the working file could not\n"
-         "be saved; 2 for bad usage\n";
+         "exit status:\n"
+         "  0  every line gave its answer\n"
+         "  1  a line from the shell failed, with a note on standard error: a character,\n"
+         "     bracket or label the evaluation could not use, a value it had to limit (an\n"
+         "     exponent, a factorial, a negative argument), the loop limit, the time limit,\n"
+         "     a jump to a label, a big-number answer that is no number, characters dropped\n"
+         "     from an operand, a number no command follows, a line that is not UTF-8 or too\n"
+         "     long; the text memory was full; the output could not be written; the working\n"
+         "     file could not be saved, or the terminal could not be used\n"
+         "  2  bad usage: an unknown option, a missing or bad value, options that do not go\n"
+         "     together, a file that cannot be read\n";
 }
 
 }  // namespace formulon

@@ -19,6 +19,7 @@ struct ShellLine {
 };
 
 inline constexpr double DefaultTimeLimit = 10;  // seconds per line from the shell
+inline constexpr int MostDigits = 100000;       // --digits
 
 // formulon [options] [WORKFILE]
 struct CommandLine {
@@ -31,6 +32,8 @@ struct CommandLine {
   std::vector<ShellLine> shellLines;  // -e and -b, in the order given
   std::string printFile;              // --print: evaluate a working file and print it
   std::optional<double> timeLimit;    // --time-limit: seconds a line from the shell may run
+  std::optional<int> digits;          // --digits: the decimals of every -b operand
+  bool extMode = false;               // --ext: the long function names for -e, -b and --print
   std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
   bool quiet = false;                                        // no bell
   bool help = false;

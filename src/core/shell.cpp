@@ -89,6 +89,27 @@ Text droppedCharacters(std::string_view operand) {
   return dropped;
 }
 
+// The operand with at least decimals decimals: zeros added after its point, a point added when it
+// has none. What follows a ":" or "'", which end a number, stays after it.
+Text withDecimals(std::string_view operand, int decimals) {
+  const std::size_t end = std::min(operand.find_first_of(":'"), operand.size());
+  std::string_view number = operand.substr(0, end);
+  number = number.substr(0, number.find_last_not_of(' ') + 1);
+  Text written(number);
+  const std::size_t point = number.find_first_of(".,");
+  const std::size_t after =
+      point == std::string_view::npos
+          ? 0
+          : static_cast<std::size_t>(
+                std::count_if(number.begin() + static_cast<long>(point), number.end(), isDigit));
+  if (point == std::string_view::npos) written += '.';
+  if (after < static_cast<std::size_t>(decimals)) {
+    written.append(static_cast<std::size_t>(decimals) - after, '0');
+  }
+  written.append(operand.substr(end));
+  return written;
+}
+
 // Where the operand of a big-number command begins: after the operator character, and after the
 // letter of the arc functions (as, ac, at). The factor finder, the line fetch and the list of
 // commands read their lines in their own ways.
@@ -142,8 +163,9 @@ enum class Source { Argument, Input };
 // line of the new one when a big-number command follows, so that it still has its line above.
 class ShellSession {
  public:
-  ShellSession(const ShellSettings& settings, ShellWriter& writer)
-      : sheet_(settings, std::nullopt), writer_(writer) {}
+  // digits: the decimals every big-number operand is written with, when given.
+  ShellSession(const ShellSettings& settings, std::optional<int> digits, ShellWriter& writer)
+      : sheet_(settings, std::nullopt), writer_(writer), digits_(digits) {}
 
   // Runs one line and reports what it gives; false when it failed.
   bool run(ShellLine::Kind kind, const std::string& utf8, Source source) {
@@ -214,7 +236,7 @@ class ShellSession {
     const char op = bigOperatorFor(text[first]);
     if (op == NoOperator) {
       noteDropped(text, text, "number", report);
-      placeLine(text, 1);
+      placeLine(digits_ ? withDecimals(text, *digits_) : text, 1);
       nextLine_ = app.state.lastLine + 1;
       waitingNumber_ = WaitingNumber{report.line, text};
       return;
@@ -223,8 +245,10 @@ class ShellSession {
     const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
     if (const std::optional<std::size_t> start = operandStart(op)) {
-      noteDropped(std::string_view(text).substr(std::min(*start, text.size())), given, "operand",
-                  report);
+      const std::size_t at = std::min(*start, text.size());
+      noteDropped(std::string_view(text).substr(at), given, "operand", report);
+      if (digits_)
+        text = text.substr(0, at) + withDecimals(std::string_view(text).substr(at), *digits_);
     }
     const int line = placeLine(text, 2);
     sheet_.command(op);
@@ -278,11 +302,12 @@ class ShellSession {
   int nextLine_ = 0;  // below the sheet so far
   long long lineCount_ = 0;
   std::optional<WaitingNumber> waitingNumber_;
+  std::optional<int> digits_;
 };
 
 bool runSession(const CommandLine& options, const ShellSettings& settings, std::istream& in,
                 ShellWriter& writer) {
-  ShellSession session(settings, writer);
+  ShellSession session(settings, options.digits, writer);
   bool failed = false;
   for (const ShellLine& line : options.shellLines) {
     if (writer.ended()) break;
@@ -342,6 +367,7 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
              platform::Output& err) {
   ShellSettings settings;
   settings.seconds = options.timeLimit.value_or(DefaultTimeLimit);
+  settings.extMode = options.extMode;
   ShellWriter writer(out, err);
   bool succeeded = true;
   try {

@@ -262,6 +262,34 @@ TEST(Shell, ANumberWithNoCommandAfterItIsNoted) {
   EXPECT_EQ(run.status, 1);
 }
 
+// --digits writes every operand with that many decimals before the command runs; the factor
+// finder and the line fetch read theirs as given.
+TEST(Shell, DigitsWriteEveryOperandWithThatManyDecimals) {
+  CommandLine options = linesOfKind(
+      Kind::BigNumber, {"q2", "1", "/3", "*2 :the answer", "2.5", "-1,25", "f12", "\u00A32", "k8"});
+  options.digits = 10;
+  const ShellRun run = runWith(options);
+  EXPECT_EQ(run.out, (std::vector<std::string>{
+                         "=1.41421356237",           // q2.0000000000
+                         "=0.3333333333",            // 1.0000000000 / 3.0000000000
+                         "=0.66666666660000000000",  // the decimals of both factors
+                         "=1.2500000000",            // 2.5000000000 - 1,2500000000
+                         "f6*2*1", "=1.41421356237",
+                         "=2.000000000000",  // two more than the radicand has
+                     }));
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_EQ(run.status, 0);
+}
+
+// --ext reads the long function names, as Alt+E does on the sheet.
+TEST(Shell, ExtReadsTheLongFunctionNames) {
+  CommandLine options = linesOfKind(Kind::Formula, {"sqr 2", "sin 30+ln 1", "abs(-3)"});
+  options.extMode = true;
+  EXPECT_EQ(runWith(options).out, (std::vector<std::string>{"1.414213562373095", ".5", "3"}));
+  options.extMode = false;
+  EXPECT_NE(runWith(options).out[0], "1.414213562373095");
+}
+
 TEST(Shell, AnArithmeticCommandOnTheFirstLineHasNoLineAbove) {
   const ShellRun run = runWith(linesOfKind(Kind::BigNumber, {"+3"}));
   EXPECT_EQ(run.out, (std::vector<std::string>{"' No line above"}));
