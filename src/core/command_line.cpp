@@ -94,9 +94,10 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-constexpr std::array<FlagOption, 5> FlagOptions = {{
+constexpr std::array<FlagOption, 6> FlagOptions = {{
     {"--quiet", &CommandLine::quiet},
     {"--ext", &CommandLine::extMode},
+    {"--factor", &CommandLine::factor},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
@@ -147,12 +148,16 @@ void checkCombinations(const CommandLine& options, std::string& error) {
                          !options.workFile.empty();
   if (!options.printFile.empty() && !options.shellLines.empty()) {
     error = "--print cannot be combined with -e or -b";
+  } else if (options.factor && (!options.printFile.empty() || !options.shellLines.empty())) {
+    error = "--factor cannot be combined with -e, -b or --print";
+  } else if (options.factor && options.extMode) {
+    error = "--ext applies only to -e, -b and --print";
   } else if (runsFromShell(options) && screenRun) {
     error =
         "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
         "--sounds or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
-    error = "--time-limit applies only to -e, -b and --print";
+    error = "--time-limit applies only to -e, -b, --print and --factor";
   } else if (options.extMode && !runsFromShell(options)) {
     error = "--ext applies only to -e, -b and --print";
   } else if (options.digits && std::none_of(options.shellLines.begin(), options.shellLines.end(),
@@ -166,25 +171,30 @@ void checkCombinations(const CommandLine& options, std::string& error) {
 }  // namespace
 
 bool runsFromShell(const CommandLine& options) {
-  return !options.shellLines.empty() || !options.printFile.empty();
+  return !options.shellLines.empty() || !options.printFile.empty() || options.factor;
 }
 
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& options,
                       std::string& error) {
   bool optionsEnded = false;
-  bool haveWorkFile = false;
+  std::vector<std::string> operands;
   for (std::size_t index = 0; index < arguments.size() && error.empty(); ++index) {
     const std::string& argument = arguments[index];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
       takeOption(arguments, index, options, error);
-    } else if (haveWorkFile) {
-      error = "more than one working file given: " + argument;
     } else {
-      options.workFile = argument;
-      haveWorkFile = true;
+      operands.push_back(argument);
     }
+  }
+  if (!error.empty()) return false;
+  if (options.factor) {
+    options.factorNumbers = std::move(operands);
+  } else if (operands.size() > 1) {
+    error = "more than one working file given: " + operands[1];
+  } else if (!operands.empty()) {
+    options.workFile = operands.front();
   }
   if (error.empty()) checkCombinations(options, error);
   return error.empty();
@@ -195,6 +205,7 @@ std::string usageText() {
          "       formulon [-e FORMULA | -b COMMAND]... [--ext] [--digits N]\n"
          "                [--time-limit SECONDS]\n"
          "       formulon --print FILE [--ext] [--time-limit SECONDS]\n"
+         "       formulon --factor [NUMBER...] [--time-limit SECONDS]\n"
          "A keyboard-driven formula calculator for the terminal.\n"
          "\n"
          "WORKFILE             the working file (used when longer than 3 characters);\n"
@@ -229,7 +240,10 @@ std::string usageText() {
          "  --ext               read the long function names (sin, sqr, ln ...), as Alt+E\n"
          "  --digits N          write the operand of every -b command and number with N\n"
          "                      decimals (0 to 100000), which sets the answer's precision\n"
-         "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"
+         "  --factor [NUMBER...] write the prime factors of each number (or of each word of\n"
+         "                      standard input) as factor(1) does: N: p1 p2 p2 p3\n"
+         "  --time-limit SECONDS  stop a line (a number to factorise) that runs longer, as F1\n"
+         "                      stops it (default 10)\n"
          "\n"
          "exit status:\n"
          "  0  every line gave its answer\n"
@@ -238,7 +252,9 @@ std::string usageText() {
          "     exponent, a factorial, a negative argument), the loop limit, the time limit,\n"
          "     a jump to a label, a big-number answer that is no number, characters dropped\n"
          "     from an operand, a number no command follows, a line that is not UTF-8 or too\n"
-         "     long; the text memory was full; the output could not be written; the working\n"
+         "     long, a word of --factor that is no number or a number it could not finish\n"
+         "     within the time limit; the text memory was full; the output could not be written; "
+         "the working\n"
          "     file could not be saved, or the terminal could not be used\n"
          "  2  bad usage: an unknown option, a missing or bad value, options that do not go\n"
          "     together, a file that cannot be read\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell_factor.h"
 #include "core/shell_notes.h"
 #include "core/shell_output.h"
 #include "core/shell_sheet.h"
@@ -375,6 +376,8 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
       const std::optional<bool> printed = printWorkingFile(options.printFile, settings, writer);
       if (!printed) return writer.ended() ? ExitFailed : ExitUsage;
       succeeded = *printed;
+    } else if (options.factor) {
+      succeeded = factorNumbers(options.factorNumbers, settings, in, writer);
     } else {
       succeeded = runSession(options, settings, in, writer);
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/printable.h"
 #include "platform/utf8.h"
 
 namespace formulon {
@@ -81,6 +82,13 @@ std::string echoedText(const Text& cp437) {
     shown += "\u2026 (" + std::to_string(cp437.size()) + " characters)";
   }
   return shown;
+}
+
+std::string echoedInput(std::string_view utf8) {
+  char32_t missing = 0;
+  if (const std::optional<Text> text = platform::fromUtf8(utf8, missing)) return echoedText(*text);
+  return platform::printableText(utf8.substr(0, EchoLength)) +
+         (utf8.size() > EchoLength ? "\u2026 (" + std::to_string(utf8.size()) + " bytes)" : "");
 }
 
 std::string eventNote(const EvalEvent& event, int own) {

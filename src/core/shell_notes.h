@@ -14,6 +14,10 @@ namespace formulon {
 // rather than drawn as glyphs or sent raw, and cut after 80 characters with "…" and its length.
 std::string echoedText(const Text& cp437);
 
+// A line of input as a note shows it: as echoedText shows its code page 437 form, or, when it has
+// none, with what is no UTF-8 escaped.
+std::string echoedInput(std::string_view utf8);
+
 // Where the first event of the evaluation of sheet line own happened and what it was, as in
 // "column 3: '&' cannot be used here"; another line reached through a reference is named ("in
 // line 4, column 2: ...").

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/big_commands.h"
+#include "core/factor_finder.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "eval/evaluator.h"
@@ -54,10 +55,14 @@ bool TimeLimit::passed() {
   return passed_;
 }
 
-std::string TimeLimit::note() const {
+std::string TimeLimit::description() const {
   std::ostringstream text;
-  text << "stopped by the time limit of " << seconds_ << " s, as F1 stops a calculation";
+  text << "the time limit of " << seconds_ << " s";
   return text.str();
+}
+
+std::string TimeLimit::note() const {
+  return "stopped by " + description() + ", as F1 stops a calculation";
 }
 
 ShellSheet::ShellSheet(const ShellSettings& settings, std::optional<platform::ByteFile> file)
@@ -90,7 +95,7 @@ void ShellSheet::startAfresh() {
 }
 
 ShellSheet::Entered ShellSheet::enter() {
-  begin();
+  start();
   const int line = app_.state.currentLine;
   const eval::Completion completion =
       eval::evaluateFormula(app_, app_.sheet.line(line), app_.sheet.value(line),
@@ -100,12 +105,18 @@ ShellSheet::Entered ShellSheet::enter() {
 }
 
 void ShellSheet::command(char op) {
-  begin();
+  start();
   bigNumberCommand(app_, op);
 }
 
-// Every line starts as after a key: nothing interrupted, no key waiting, no cue heard yet.
-void ShellSheet::begin() {
+// The finder reads its command from the line above the cursor.
+Text ShellSheet::factorStep(const Text& command) {
+  app_.sheet.line(0) = command;
+  moveTo(1);
+  return factorCommand(app_);
+}
+
+void ShellSheet::start() {
   app_.state.interrupted = 0;
   app_.evalEvents = EvalEvents{};
   keyboard_.discardKeys();

@@ -51,6 +51,8 @@ class TimeLimit {
   bool passed();
   // The limit passed during the line, as the last look at the clock found.
   bool hasPassed() const { return passed_; }
+  // "the time limit of 0.5 s".
+  std::string description() const;
   // "stopped by the time limit of 0.5 s, as F1 stops a calculation".
   std::string note() const;
 
@@ -92,6 +94,13 @@ class ShellSheet {
   Entered enter();
   // Ctrl+Enter on the current line, whose operator is op.
   void command(char op);
+  // One step of the factor finder on the command text ("f" and a number, or the answer of the
+  // step before); returns its answer. The time limit runs from the last start().
+  Text factorStep(const Text& command);
+
+  // A line starts as after a key: nothing interrupted, no key waiting, no cue heard yet, the
+  // time limit from now. Enter and Ctrl+Enter start their line themselves.
+  void start();
 
   // What the last enter or command did: its sound cues, whether the time limit stopped it, and
   // the first event of its evaluation.
@@ -100,7 +109,6 @@ class ShellSheet {
   const EvalEvent& event() const { return app_.evalEvents.first; }
 
  private:
-  void begin();
   void pollTimeLimit();
 
   platform::TextScreen screen_;

@@ -324,6 +324,31 @@ TEST(Shell, TheTimeLimitStopsTheFactorFinder) {
   EXPECT_EQ(run.err.size(), 1u);
 }
 
+// A number that is not one is named, a number the time limit stops prints the primes found and
+// the part left; the numbers after them still run.
+TEST(Shell, FactorNotesBadNumbersAndNumbersItCouldNotFinish) {
+  // 6 times a product of two primes of 50 digits, which no method factors within the limit.
+  const std::string hard =
+      "1522605027922533360535618378132637429718068114961380688657908494580122963258952897654000"
+      "350692006139";
+  const std::string number =
+      "9135630167535200163213710268795824578308408689768284131947450967480737779553717385924002"
+      "104152036834";
+  CommandLine options;
+  options.factor = true;
+  options.factorNumbers = {"12", "1.5", number, "-3", "13"};
+  options.timeLimit = 0.1;
+  const ShellRun run = runWith(options);
+  EXPECT_EQ(run.out, (std::vector<std::string>{"12: 2 2 3", number + ": 2 3 " + hard, "13: 13"}));
+  EXPECT_EQ(run.err, (std::vector<std::string>{
+                         "formulon: number 2: '1.5' is not a whole number of digits to factorise",
+                         "formulon: number 3: stopped by the time limit of 0.1 s; " +
+                             hard.substr(0, 80) + "\u2026 (100 characters) is left unfactorised: " +
+                             number.substr(0, 80) + "\u2026 (100 characters)",
+                         "formulon: number 4: '-3' is not a whole number of digits to factorise"}));
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
   testing::ScratchDir scratch;
   const std::string sheet =

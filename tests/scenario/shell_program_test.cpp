@@ -2,6 +2,8 @@
 // status, and the refusals of bad usage, none of which touches a working file.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "scratch_dir.h"
 #include "shell_command.h"
 
@@ -98,6 +100,55 @@ TEST(ShellProgram, AFileNameInAMessageIsEscaped) {
   EXPECT_EQ(run.err, "formulon: cannot read /none/\\x1b]0;pwned\\x07\n");
 }
 
+// --factor writes what factor(1) writes, byte for byte, for every number factor handles: small
+// ones, prime powers, the edges of 64 bits, numbers of 40 digits, and the forms factor reads
+// ("+12", "012").
+const char* const FactorTable =
+    "0 1 2 3 4 5 6 7 8 9 10 12 97 100 +12 012 00 "
+    "1024 3486784401 3909821048582988049 "  // 2^10, 3^20, 7^22
+    "4294967295 4294967296 4294967297 9223372036854775807 9223372036854775808 "
+    "18446744073709551557 18446744073709551615 18446744073709551616 18446744073709551617 "
+    "170141183460469231731687303715884105727 170141183460469231731687303715884105728 "
+    "12157665459056928801 "                      // 3^40
+    "1000000000000000000000000000000000000001 "  // 40 digits, factors of up to 12
+    "5444517870735015415413993718908291383296";  // 2^132
+
+// factor(1) is asked one number at a time: given many, it may write its lines out of their order.
+TEST(ShellProgram, FactorWritesWhatFactorWrites) {
+  ScratchDir folder;
+  if (runShellCommand(folder.root(), "factor 12").status != 0) {
+    GTEST_SKIP() << "no factor(1) to compare with";
+  }
+  std::string expected;
+  std::istringstream numbers(FactorTable);
+  for (std::string number; numbers >> number;) {
+    expected += runShellCommand(folder.root(), "factor " + number).out;
+  }
+  const CommandResult ours =
+      runShellCommand(folder.root(), std::string("formulon --factor ") + FactorTable);
+  EXPECT_EQ(ours.status, 0) << ours.err;
+  EXPECT_EQ(ours.out, expected);
+  EXPECT_EQ(ours.err, "");
+  // The numbers of standard input are its words, between blanks, tabs and line breaks; a
+  // carriage return belongs to its word, which is then no number.
+  const std::string input = "12\n\n 13 14\t15\r\n+16\n17";
+  const CommandResult fromInput = runShellCommand(folder.root(), "formulon --factor", input);
+  EXPECT_EQ(fromInput.out, runShellCommand(folder.root(), "factor", input).out);
+  EXPECT_EQ(fromInput.status, 1);
+}
+
+// A balanced product of two primes of 20 digits each, which factor(1) does not finish within
+// minutes.
+TEST(ShellProgram, FactorTakesNumbersBeyondTheReachOfFactor) {
+  ScratchDir folder;
+  const CommandResult run =
+      runShellCommand(folder.root(), "formulon --factor 3269002749337920307712761645366131956033");
+  EXPECT_EQ(
+      run.out,
+      "3269002749337920307712761645366131956033: 36264961331429618747 90142182131731266739\n");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
   ScratchDir folder;
   const std::string before = "ZQA=0\r\n'kept\r\n";
@@ -118,6 +169,10 @@ TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
       "-b f12 --screen s.txt",
       "-e 1 TALLY.FML",
       "-x",
+      "--factor 12 -e 1",
+      "--factor --ext 12",
+      "--factor --digits 3 12",
+      "--factor --keys keys.txt",
   };
   for (const char* arguments : refusals) {
     const CommandResult run = runShellCommand(folder.root(), std::string("formulon ") + arguments);
