@@ -69,6 +69,12 @@ bool takeDigits(CommandLine& options, const std::string& value) {
   return true;
 }
 
+bool takeFormat(CommandLine& options, const std::string& value) {
+  if (value != "plain" && value != "json") return false;
+  options.format = value == "json" ? ShellFormat::Json : ShellFormat::Plain;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   std::string_view needs;  // what the message on a missing or bad value asks for
@@ -86,6 +92,7 @@ constexpr auto ValueOptions = std::to_array<ValueOption>({
     {"--print", "a file name", takeFileName<&CommandLine::printFile>},
     {"--time-limit", "a number of seconds above 0", takeTimeLimit},
     {"--digits", "a number of decimals from 0 to 100000", takeDigits},
+    {"--format", "plain or json", takeFormat},
     {"--text-memory", "a size of at least 16384 bytes (a number, or with K or M)", takeTextMemory},
 });
 
@@ -158,6 +165,8 @@ void checkCombinations(const CommandLine& options, std::string& error) {
         "--sounds or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
     error = "--time-limit applies only to -e, -b, --print and --factor";
+  } else if (options.format != ShellFormat::Plain && !runsFromShell(options)) {
+    error = "--format applies only to -e, -b, --print and --factor";
   } else if (options.extMode && !runsFromShell(options)) {
     error = "--ext applies only to -e, -b and --print";
   } else if (options.digits && std::none_of(options.shellLines.begin(), options.shellLines.end(),
@@ -203,9 +212,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& op
 std::string usageText() {
   return "usage: formulon [options] [WORKFILE]\n"
          "       formulon [-e FORMULA | -b COMMAND]... [--ext] [--digits N]\n"
-         "                [--time-limit SECONDS]\n"
-         "       formulon --print FILE [--ext] [--time-limit SECONDS]\n"
-         "       formulon --factor [NUMBER...] [--time-limit SECONDS]\n"
+         "                [--format json] [--time-limit SECONDS]\n"
+         "       formulon --print FILE [--ext] [--format json] [--time-limit SECONDS]\n"
+         "       formulon --factor [NUMBER...] [--format json] [--time-limit SECONDS]\n"
          "A keyboard-driven formula calculator for the terminal.\n"
          "\n"
          "WORKFILE             the working file (used when longer than 3 characters);\n"
@@ -242,6 +251,9 @@ std::string usageText() {
          "                      decimals (0 to 100000), which sets the answer's precision\n"
          "  --factor [NUMBER...] write the prime factors of each number (or of each word of\n"
          "                      standard input) as factor(1) does: N: p1 p2 p2 p3\n"
+         "  --format json       write one JSON object a line on standard output instead: the\n"
+         "                      line's number, its text, the value printed (or null), the\n"
+         "                      sound cues, the notes and whether it is ok\n"
          "  --time-limit SECONDS  stop a line (a number to factorise) that runs longer, as F1\n"
          "                      stops it (default 10)\n"
          "\n"

@@ -18,6 +18,10 @@ struct ShellLine {
   std::string text;  // UTF-8, as given
 };
 
+// How the calculator from the shell writes what each line gave: the result line on standard
+// output and the notes on standard error, or one JSON object a line on standard output.
+enum class ShellFormat { Plain, Json };
+
 inline constexpr double DefaultTimeLimit = 10;  // seconds per line from the shell
 inline constexpr int MostDigits = 100000;       // --digits
 
@@ -32,10 +36,11 @@ struct CommandLine {
   std::vector<ShellLine> shellLines;  // -e and -b, in the order given
   std::string printFile;              // --print: evaluate a working file and print it
   bool factor = false;                // --factor: factorise numbers as factor(1) does
-  std::vector<std::string> factorNumbers;  // the numbers of --factor, as given
-  std::optional<double> timeLimit;         // --time-limit: seconds a line from the shell may run
-  std::optional<int> digits;               // --digits: the decimals of every -b operand
-  bool extMode = false;                    // --ext: the long function names for -e, -b and --print
+  std::vector<std::string> factorNumbers;   // the numbers of --factor, as given
+  std::optional<double> timeLimit;          // --time-limit: seconds a line from the shell may run
+  std::optional<int> digits;                // --digits: the decimals of every -b operand
+  bool extMode = false;                     // --ext: the long function names for -e, -b and --print
+  ShellFormat format = ShellFormat::Plain;  // --format
   std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
   bool quiet = false;                                        // no bell
   bool help = false;

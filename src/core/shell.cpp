@@ -168,8 +168,8 @@ class ShellSession {
   ShellSession(const ShellSettings& settings, std::optional<int> digits, ShellWriter& writer)
       : sheet_(settings, std::nullopt), writer_(writer), digits_(digits) {}
 
-  // Runs one line and reports what it gives; false when it failed.
-  bool run(ShellLine::Kind kind, const std::string& utf8, Source source) {
+  // Runs one line and reports what it gives.
+  void run(ShellLine::Kind kind, const std::string& utf8, Source source) {
     LineReport report;
     report.line = ++lineCount_;
     char32_t missing = 0;
@@ -178,7 +178,7 @@ class ShellSession {
       report.text = platform::printableText(utf8);
       report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
     } else {
-      report.text = platform::toUtf8(*text);
+      report.text = utf8;
       if (text->size() > LineCapacity) {
         report.notes.push_back(
             lineNote(report.line, "longer than the 2000 characters a line holds", *text));
@@ -188,36 +188,51 @@ class ShellSession {
         } else {
           formula(*text, report);
         }
-      } else if (!isBlankOrComment(*text)) {
-        bigNumber(*text, report);
+      } else if (isBlankOrComment(*text)) {
+        // Skipped; after a number it waits with the number, so that the reports keep their order.
+        if (!held_.empty()) {
+          held_.push_back(std::move(report));
+          return;
+        }
+      } else if (bigNumber(*text, report) == Shape::Number) {
+        release();
+        held_.push_back(std::move(report));
+        heldNumber_ = *text;
+        return;
       }
     }
-    writer_.report(report);
-    return report.notes.empty();
+    release();
+    write(report);
   }
 
   // After the last line: a number for a next command that never came is noted.
-  bool finish() {
-    if (!waitingNumber_) return true;
-    LineReport report;
-    report.line = waitingNumber_->line;
-    report.text = platform::toUtf8(waitingNumber_->text);
-    report.notes.push_back(lineNote(report.line,
-                                    "a number for a next big-number command, but none follows",
-                                    waitingNumber_->text));
-    writer_.report(report);
-    return false;
+  void finish() {
+    if (!held_.empty()) {
+      LineReport& number = held_.front();
+      number.notes.push_back(lineNote(
+          number.line, "a number for a next big-number command, but none follows", heldNumber_));
+    }
+    release();
   }
 
+  // No line failed.
+  bool succeeded() const { return !failed_; }
+
  private:
-  // A line that is no big-number command, kept for the command after it.
-  struct WaitingNumber {
-    long long line;
-    Text text;
-  };
+  enum class Shape { Answer, Number };
+
+  void write(const LineReport& report) {
+    writer_.report(report);
+    failed_ = failed_ || !report.notes.empty();
+  }
+
+  // A number waits, with the skipped lines after it, for what follows: a command, or the end.
+  void release() {
+    for (const LineReport& report : held_) write(report);
+    held_.clear();
+  }
 
   void formula(const Text& text, LineReport& report) {
-    waitingNumber_.reset();
     App& app = sheet_.app();
     const int line = placeLine(text, 1);
     const ShellSheet::Entered entered = sheet_.enter();
@@ -231,7 +246,7 @@ class ShellSession {
 
   // A line that starts with no operator is a number: it stands on the sheet as typed, the line
   // above the next command, and prints nothing.
-  void bigNumber(Text text, LineReport& report) {
+  Shape bigNumber(Text text, LineReport& report) {
     App& app = sheet_.app();
     const std::size_t first = text.find_first_not_of(' ');
     const char op = bigOperatorFor(text[first]);
@@ -239,10 +254,8 @@ class ShellSession {
       noteDropped(text, text, "number", report);
       placeLine(digits_ ? withDecimals(text, *digits_) : text, 1);
       nextLine_ = app.state.lastLine + 1;
-      waitingNumber_ = WaitingNumber{report.line, text};
-      return;
+      return Shape::Number;
     }
-    waitingNumber_.reset();
     const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
     if (const std::optional<std::size_t> start = operandStart(op)) {
@@ -265,6 +278,7 @@ class ShellSession {
     } else if (op != static_cast<char>(glyph::Pound) && !isNumberAnswer(answer)) {
       report.notes.push_back(lineNote(report.line, "the answer is no number", given));
     }
+    return Shape::Answer;
   }
 
   // A note on the characters the cleaning of operand drops; given is the line.
@@ -302,26 +316,28 @@ class ShellSession {
   ShellWriter& writer_;
   int nextLine_ = 0;  // below the sheet so far
   long long lineCount_ = 0;
-  std::optional<WaitingNumber> waitingNumber_;
   std::optional<int> digits_;
+  std::vector<LineReport> held_;
+  Text heldNumber_;  // the text of the number that held_ starts with
+  bool failed_ = false;
 };
 
 bool runSession(const CommandLine& options, const ShellSettings& settings, std::istream& in,
                 ShellWriter& writer) {
   ShellSession session(settings, options.digits, writer);
-  bool failed = false;
   for (const ShellLine& line : options.shellLines) {
     if (writer.ended()) break;
     if (line.text != "-") {
-      failed = !session.run(line.kind, line.text, Source::Argument) || failed;
+      session.run(line.kind, line.text, Source::Argument);
       continue;
     }
     for (std::string text; !writer.ended() && std::getline(in, text);) {
       if (text.ends_with('\r')) text.pop_back();
-      failed = !session.run(line.kind, text, Source::Input) || failed;
+      session.run(line.kind, text, Source::Input);
     }
   }
-  return !writer.ended() && session.finish() && !failed;
+  session.finish();
+  return !writer.ended() && session.succeeded();
 }
 
 // A sheet line as --print shows it: its text and, unless it is empty or a comment, a tab and its
@@ -369,7 +385,7 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
   ShellSettings settings;
   settings.seconds = options.timeLimit.value_or(DefaultTimeLimit);
   settings.extMode = options.extMode;
-  ShellWriter writer(out, err);
+  ShellWriter writer(out, err, options.format);
   bool succeeded = true;
   try {
     if (!options.printFile.empty()) {

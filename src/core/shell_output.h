@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
 #include "platform/output.h"
 
 namespace formulon {
@@ -14,7 +15,7 @@ struct LineReport {
   long long line = 0;                  // its number among the lines of the run, from 1
   std::string text;                    // the line as given, in UTF-8 (escaped where it is not)
   std::optional<std::string> printed;  // the result line; none for a line that prints nothing
-  std::optional<std::string> value;    // the value in it
+  std::optional<std::string> value;    // the value in it ("value" in JSON)
   std::vector<std::string> sounds;     // the sound cues, as --sounds writes them
   std::vector<std::string> notes;      // what went wrong, each without the "formulon: " before it
 };
@@ -27,9 +28,11 @@ struct LineReport {
 // can take one.
 class ShellWriter {
  public:
-  ShellWriter(platform::Output& out, platform::Output& err) : out_(out), err_(err) {}
+  ShellWriter(platform::Output& out, platform::Output& err, ShellFormat format = ShellFormat::Plain)
+      : out_(out), err_(err), format_(format) {}
 
-  // The result line and the notes.
+  // The result line and the notes, or the JSON object: {"line":1,"text":"2+&3","value":"5",
+  // "sounds":["beep"],"notes":["line 1, column 3: '&' cannot be used here: 2+&3"],"ok":false}.
   void report(const LineReport& report);
   // Writes "formulon: ", text and a line break to standard error: a note about the run rather
   // than about one line.
@@ -42,6 +45,7 @@ class ShellWriter {
 
   platform::Output& out_;
   platform::Output& err_;
+  ShellFormat format_;
   bool ended_ = false;
 };
 

@@ -149,6 +149,52 @@ TEST(ShellProgram, FactorTakesNumbersBeyondTheReachOfFactor) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Reads the JSON lines of standard input back and writes each object's fields as a parser gives
+// them: line | text | value | sounds | notes | ok, the lists joined by "; ", null as None.
+constexpr const char* JsonReader =
+    "import json, sys\n"
+    "for line in sys.stdin:\n"
+    "    o = json.loads(line)\n"
+    "    assert sorted(o) == ['line', 'notes', 'ok', 'sounds', 'text', 'value'], o\n"
+    "    print(o['line'], o['text'], o['value'], '; '.join(o['sounds']), '; '.join(o['notes']),\n"
+    "          o['ok'], sep=' | ')\n";
+
+struct JsonCase {
+  const char* command;
+  const char* input;
+  const char* objects;  // as JsonReader writes them
+};
+const JsonCase JsonCases[] = {
+    {"formulon --format json -e 2+3 -e '2+&3' -e \"$(printf '1\\t+2')\" -e \"3 'a \\\"b\\\" \\\\\" "
+     "-e - -b q2",
+     "\xff\n\n",
+     "1 | 2+3 | 5 |  |  | True\n"
+     "2 | 2+&3 | 5 | beep | line 2, column 3: '&' cannot be used here: 2+&3 | False\n"
+     "3 | 1\t+2 | 3 | beep | line 3, column 2: '\\t' cannot be used here: 1\\t+2 | False\n"
+     "4 | 3 'a \"b\" \\ | 3 |  |  | True\n"
+     "5 | \\xff | None |  | line 5, byte 1: not UTF-8 | False\n"
+     "6 |  | None |  |  | True\n"
+     "7 | q2 | =1.4 | tone 2400 0.3 |  | True\n"},
+    {"formulon --format json --factor 12 x", "",
+     "1 | 12 | 12: 2 2 3 |  |  | True\n"
+     "2 | x | None |  | number 2: 'x' is not a whole number of digits to factorise | False\n"},
+    {"printf 'ZQA=0\\r\\n\\234' > s.fml && printf '1+1\\r\\n' >> s.fml && "
+     "formulon --format json --print s.fml",
+     "", "1 | \u00A31+1 | 2 |  |  | True\n"},
+};
+
+TEST(ShellProgram, JsonLinesReadBackWithAParser) {
+  ScratchDir folder;
+  folder.write("read.py", JsonReader);
+  if (runShellCommand(folder.root(), "python3 -c 1").status != 0) GTEST_SKIP() << "no python3";
+  for (const JsonCase& entry : JsonCases) {
+    const CommandResult run = runShellCommand(
+        folder.root(), std::string(entry.command) + " | python3 read.py", entry.input);
+    EXPECT_EQ(run.out, entry.objects) << entry.command;
+    EXPECT_EQ(run.err, "") << entry.command;
+  }
+}
+
 TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
   ScratchDir folder;
   const std::string before = "ZQA=0\r\n'kept\r\n";
@@ -173,6 +219,8 @@ TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
       "--factor --ext 12",
       "--factor --digits 3 12",
       "--factor --keys keys.txt",
+      "-e 1 --format xml",
+      "--format json",
   };
   for (const char* arguments : refusals) {
     const CommandResult run = runShellCommand(folder.root(), std::string("formulon ") + arguments);
