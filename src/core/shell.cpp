@@ -179,10 +179,7 @@ class ShellSession {
       report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
     } else {
       report.text = utf8;
-      if (text->size() > LineCapacity) {
-        report.notes.push_back(
-            lineNote(report.line, "longer than the 2000 characters a line holds", *text));
-      } else if (kind == ShellLine::Kind::Formula) {
+      if (kind == ShellLine::Kind::Formula) {
         if (source == Source::Input && isBlankOrComment(*text)) {
           placeLine(*text, 1);  // it prints nothing, but keeps £n counting the input lines
         } else {

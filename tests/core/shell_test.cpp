@@ -143,15 +143,17 @@ TEST(Shell, SucceedsWhenNoLineFails) {
   EXPECT_TRUE(run.err.empty());
 }
 
-TEST(Shell, AFormulaLongerThanALineHoldsIsRefused) {
-  const std::string longest = std::string(1999, ' ') + "5";
-  const ShellRun run = runWith(linesOfKind(Kind::Formula, {longest, " " + longest}));
-  EXPECT_EQ(run.out, (std::vector<std::string>{"5"}));
+// A line of standard input may be longer than the 2000 characters a line can be typed with, as a
+// line of a working file may; a note echoes it cut after 80 characters.
+TEST(Shell, ALineOfAnyLengthIsEvaluated) {
+  std::string sum;
+  for (int k = 0; k < 50000; ++k) sum += "1+";
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {"-"}), sum + "1\n" + sum + "&\n");
+  EXPECT_EQ(run.out, (std::vector<std::string>{"50001", "50000"}));
+  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: line 2, column 100001: '&' cannot be "
+                                               "used here: " +
+                                               sum.substr(0, 80) + "\u2026 (100001 characters)"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(
-      run.err,
-      (std::vector<std::string>{"formulon: line 2: longer than the 2000 characters a line holds: " +
-                                std::string(80, ' ') + "\u2026 (2001 characters)"}));
 }
 
 // Lines 1 to 2001 take the first 2001 formulas; the next one starts a fresh sheet, whose
