@@ -328,7 +328,8 @@ bool runSession(const CommandLine& options, const ShellSettings& settings, std::
       session.run(line.kind, line.text, Source::Argument);
       continue;
     }
-    for (std::string text; !writer.ended() && std::getline(in, text);) {
+    for (std::string text;
+         !writer.ended() && (writer.flushBeforeWaiting(in), std::getline(in, text));) {
       if (text.ends_with('\r')) text.pop_back();
       session.run(line.kind, text, Source::Input);
     }
@@ -401,6 +402,7 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
     writer.note("the text memory is full; stopped (--text-memory gives it more)");
     return ExitFailed;
   }
+  writer.flush();
   return succeeded && !writer.ended() ? 0 : ExitFailed;
 }
 

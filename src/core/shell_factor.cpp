@@ -110,7 +110,7 @@ bool factorNumbers(const std::vector<std::string>& numbers, const ShellSettings&
   // The words between blanks, tabs and line breaks, as factor(1) reads them (a carriage return
   // is part of a word).
   std::string word;
-  for (char c; !writer.ended() && in.get(c);) {
+  for (char c; !writer.ended() && (writer.flushBeforeWaiting(in), in.get(c));) {
     if (c != ' ' && c != '\t' && c != '\n') {
       word += c;
     } else if (!word.empty()) {

@@ -58,17 +58,34 @@ std::string jsonLine(const LineReport& report) {
 
 void ShellWriter::report(const LineReport& report) {
   if (format_ == ShellFormat::Json) {
-    write(out_, jsonLine(report) + "\n");
+    result(jsonLine(report));
     return;
   }
-  if (report.printed) write(out_, *report.printed + "\n");
+  if (report.printed) result(*report.printed);
   for (const std::string& text : report.notes) note(text);
 }
 
 void ShellWriter::note(std::string_view text) {
+  flush();
   std::string bytes = "formulon: ";
   bytes.append(text).push_back('\n');
   write(err_, bytes);
+}
+
+void ShellWriter::flush() {
+  if (gathered_.empty()) return;
+  write(out_, gathered_);
+  gathered_.clear();
+}
+
+void ShellWriter::flushBeforeWaiting(std::istream& in) {
+  if (in.rdbuf()->in_avail() <= 0) flush();
+}
+
+void ShellWriter::result(std::string_view line) {
+  constexpr std::size_t Block = 64 * 1024;
+  gathered_.append(line).push_back('\n');
+  if (gathered_.size() >= Block) flush();
 }
 
 void ShellWriter::write(platform::Output& output, std::string_view bytes) {

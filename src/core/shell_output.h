@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +21,13 @@ struct LineReport {
   std::vector<std::string> notes;      // what went wrong, each without the "formulon: " before it
 };
 
-// The two outputs of the calculator from the shell. Each line is written whole as soon as it is
-// complete, so that a reader sees every answer at once and a reader that has gone is noticed at
-// the next line; a note goes out after the results before it, so that the two keep their order
-// where they meet (2>&1). The first write that fails ends the run: a pipe whose reader has gone
-// quietly, as other tools end then; any other failure with a note on standard error, when that
-// can take one.
+// The two outputs of the calculator from the shell. Results are gathered and written in blocks:
+// whenever the run is about to wait for input, every 64 KiB, and at the end, so that a
+// reader sees every answer before the program waits and a reader that has gone is noticed within
+// a block. A note goes out after the results before it, so that the two keep their order where
+// they meet (2>&1). The first write that fails ends the run: a pipe whose reader has gone quietly,
+// as other tools end then; any other failure with a note on standard error, when that can take
+// one.
 class ShellWriter {
  public:
   ShellWriter(platform::Output& out, platform::Output& err, ShellFormat format = ShellFormat::Plain)
@@ -37,12 +39,18 @@ class ShellWriter {
   // Writes "formulon: ", text and a line break to standard error: a note about the run rather
   // than about one line.
   void note(std::string_view text);
+  // Writes the results gathered so far.
+  void flush();
+  // Writes them when reading from in would wait.
+  void flushBeforeWaiting(std::istream& in);
   // A write failed: nothing more is written, and the run is to end with status 1.
   bool ended() const { return ended_; }
 
  private:
+  void result(std::string_view line);
   void write(platform::Output& output, std::string_view bytes);
 
+  std::string gathered_;
   platform::Output& out_;
   platform::Output& err_;
   ShellFormat format_;
