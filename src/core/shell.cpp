@@ -168,37 +168,32 @@ class ShellSession {
   ShellSession(const ShellSettings& settings, std::optional<int> digits, ShellWriter& writer)
       : sheet_(settings, std::nullopt), writer_(writer), digits_(digits) {}
 
-  // Runs one line and reports what it gives.
+  // Runs one line and reports what it gives. When the text memory runs out, the run ends there.
   void run(ShellLine::Kind kind, const std::string& utf8, Source source) {
     LineReport report;
     report.line = ++lineCount_;
-    char32_t missing = 0;
-    const std::optional<Text> text = platform::fromUtf8(utf8, missing);
-    if (!text) {
-      report.text = platform::printableText(utf8);
-      report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
-    } else {
-      report.text = utf8;
-      if (kind == ShellLine::Kind::Formula) {
-        if (source == Source::Input && isBlankOrComment(*text)) {
-          placeLine(*text, 1);  // it prints nothing, but keeps £n counting the input lines
-        } else {
-          formula(*text, report);
-        }
-      } else if (isBlankOrComment(*text)) {
-        // Skipped; after a number it waits with the number, so that the reports keep their order.
-        if (!held_.empty()) {
-          held_.push_back(std::move(report));
-          return;
-        }
-      } else if (bigNumber(*text, report) == Shape::Number) {
-        release();
-        held_.push_back(std::move(report));
-        heldNumber_ = *text;
-        return;
-      }
+    report.text = utf8;
+    Shape shape = Shape::Answer;
+    Text number;
+    const std::optional<std::string> full =
+        memoryFullDuring([&] { shape = take(kind, utf8, source, report, number); });
+    if (full) {
+      report.notes.push_back("line " + std::to_string(report.line) + ": " + *full);
+      release();
+      write(report);
+      writer_.end();
+      return;
+    }
+    if (shape == Shape::Skipped && !held_.empty()) {
+      held_.push_back(std::move(report));  // it waits with the number, to keep the order
+      return;
     }
     release();
+    if (shape == Shape::Number) {
+      held_.push_back(std::move(report));
+      heldNumber_ = std::move(number);
+      return;
+    }
     write(report);
   }
 
@@ -216,7 +211,32 @@ class ShellSession {
   bool succeeded() const { return !failed_; }
 
  private:
-  enum class Shape { Answer, Number };
+  // What a line was: one with an answer (or a note), a number for the command after it, or a
+  // line of -b that is skipped.
+  enum class Shape { Answer, Number, Skipped };
+
+  Shape take(ShellLine::Kind kind, const std::string& utf8, Source source, LineReport& report,
+             Text& number) {
+    char32_t missing = 0;
+    const std::optional<Text> text = platform::fromUtf8(utf8, missing);
+    if (!text) {
+      report.text = platform::printableText(utf8);
+      report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
+      return Shape::Answer;
+    }
+    if (kind == ShellLine::Kind::Formula) {
+      if (source == Source::Input && isBlankOrComment(*text)) {
+        placeLine(*text, 1);  // it prints nothing, but keeps £n counting the input lines
+      } else {
+        formula(*text, report);
+      }
+      return Shape::Answer;
+    }
+    if (isBlankOrComment(*text)) return Shape::Skipped;
+    const Shape shape = bigNumber(*text, report);
+    if (shape == Shape::Number) number = *text;
+    return shape;
+  }
 
   void write(const LineReport& report) {
     writer_.report(report);
@@ -361,16 +381,21 @@ std::optional<bool> printWorkingFile(const std::string& path, const ShellSetting
   App& app = sheet.app();
   bool failed = false;
   for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex && !writer.ended();) {
-    sheet.moveTo(line);
-    const Text formula = app.sheet.line(line);
-    const ShellSheet::Entered entered = sheet.enter();
     LineReport report;
     report.line = line + 1;
-    printSheetLine(app, line, report);
-    report.sounds = sheet.cues();
-    addFormulaNotes(sheet, line, entered.labelJump, formula, report);
+    ShellSheet::Entered entered;
+    const std::optional<std::string> full = memoryFullDuring([&] {
+      sheet.moveTo(line);
+      const Text formula = app.sheet.line(line);
+      entered = sheet.enter();
+      printSheetLine(app, line, report);
+      report.sounds = sheet.cues();
+      addFormulaNotes(sheet, line, entered.labelJump, formula, report);
+    });
+    if (full) report.notes.push_back("line " + std::to_string(report.line) + ": " + *full);
     writer.report(report);
     failed = failed || !report.notes.empty();
+    if (full) writer.end();
     line = entered.next;
   }
   return !failed;

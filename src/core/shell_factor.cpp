@@ -36,23 +36,34 @@ Text foundFactor(std::string_view answer) {
   return Text(rest.substr(0, rest.find('*')));
 }
 
+// The notes about a number begin with its place among the numbers: "number 2: ...".
+std::string numberNote(long long count, const std::string& what) {
+  return "number " + std::to_string(count) + ": " + what;
+}
+
 class Factorisation {
  public:
   Factorisation(const ShellSettings& settings, ShellWriter& writer)
       : sheet_(settings, std::nullopt), writer_(writer) {}
 
-  // Factorises one word and reports it; false when it failed.
+  // Factorises one word and reports it; false when it failed. When the text memory runs out,
+  // the run ends there.
   bool run(const std::string& word) {
     LineReport report;
     report.line = ++count_;
     report.text = platform::printableText(word);
-    if (const std::optional<Text> number = numberToFactor(word)) {
-      factorise(*number, report);
-    } else {
-      report.notes.push_back("number " + std::to_string(report.line) + ": '" + echoedInput(word) +
-                             "' is not a whole number of digits to factorise");
-    }
+    const std::optional<std::string> full = memoryFullDuring([&] {
+      if (const std::optional<Text> number = numberToFactor(word)) {
+        factorise(*number, report);
+      } else {
+        report.notes.push_back(numberNote(report.line, "'" + echoedInput(word) +
+                                                           "' is not a whole number of digits "
+                                                           "to factorise"));
+      }
+    });
+    if (full) report.notes.push_back(numberNote(report.line, *full));
     writer_.report(report);
+    if (full) writer_.end();
     return report.notes.empty();
   }
 
@@ -78,10 +89,10 @@ class Factorisation {
         case FactorAnswer::Stopped:
         case FactorAnswer::Refused:
           printed += " " + leadingNumber(answer);
-          report.notes.push_back("number " + std::to_string(report.line) + ": stopped by " +
-                                 sheet_.limit().description() + "; " +
-                                 echoedText(leadingNumber(answer)) +
-                                 " is left unfactorised: " + echoedText(number));
+          report.notes.push_back(
+              numberNote(report.line, "stopped by " + sheet_.limit().description() + "; " +
+                                          echoedText(leadingNumber(answer)) +
+                                          " is left unfactorised: " + echoedText(number)));
           going = false;
           break;
       }

@@ -43,8 +43,13 @@ class ShellWriter {
   void flush();
   // Writes them when reading from in would wait.
   void flushBeforeWaiting(std::istream& in);
-  // A write failed: nothing more is written, and the run is to end with status 1.
+  // Nothing more runs or is written, and the run is to end with status 1: a write failed, or
+  // the run was ended (the text memory ran out).
   bool ended() const { return ended_; }
+  void end() {
+    flush();
+    ended_ = true;
+  }
 
  private:
   void result(std::string_view line);

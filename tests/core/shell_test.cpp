@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "scratch_dir.h"
+#include "text_memory.h"
 #include "text_output.h"
 
 namespace formulon {
@@ -349,6 +350,28 @@ TEST(Shell, FactorNotesBadNumbersAndNumbersItCouldNotFinish) {
                              number.substr(0, 80) + "\u2026 (100 characters)",
                          "formulon: number 4: '-3' is not a whole number of digits to factorise"}));
   EXPECT_EQ(run.status, 1);
+}
+
+// A line the text memory cannot hold ends the run with a note on that line; the lines before it
+// have given their answers.
+TEST(Shell, TheRunStopsAtTheLineTheTextMemoryCannotHold) {
+  const testing::ScopedTextMemory memory(SmallestTextMemory);
+  std::string sum;
+  for (int k = 0; k < 20000; ++k) sum += "1+";
+  const ShellRun run = runWith(linesOfKind(Kind::Formula, {"1", sum + "1", "2"}));
+  EXPECT_EQ(run.out, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(run.err, (std::vector<std::string>{"formulon: line 2: the text memory is full; "
+                                               "stopped (--text-memory gives it more)"}));
+  EXPECT_EQ(run.status, 1);
+
+  CommandLine factor;
+  factor.factor = true;
+  factor.factorNumbers = {"12", std::string(20000, '1'), "13"};
+  const ShellRun factored = runWith(factor);
+  EXPECT_EQ(factored.out, (std::vector<std::string>{"12: 2 2 3"}));
+  EXPECT_EQ(factored.err, (std::vector<std::string>{"formulon: number 2: the text memory is full; "
+                                                    "stopped (--text-memory gives it more)"}));
+  EXPECT_EQ(factored.status, 1);
 }
 
 TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
