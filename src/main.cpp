@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "platform/crash_rescue.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "platform/output.h"
 #include "platform/printable.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal.h"
@@ -240,6 +243,16 @@ int runTerminal(const CommandLine& options) {
   return status;
 }
 
+// The calculator from the shell, on the standard streams as they were given.
+int runFromShell(const CommandLine& options) {
+  const platform::StandardStreams streams = platform::reserveStandardStreams();
+  platform::DescriptorOutput out(STDOUT_FILENO, streams.outputOpen);
+  platform::DescriptorOutput err(STDERR_FILENO, streams.errorOpen);
+  // Standard input is read in blocks rather than a byte at a time through the C library.
+  std::ios::sync_with_stdio(false);
+  return runShell(options, std::cin, out, err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +274,6 @@ int main(int argc, char** argv) {
     std::printf("formulon %s\n", FORMULON_VERSION);
     return 0;
   }
-  if (runsFromShell(options)) return runShell(options, std::cin, std::cout, std::cerr);
+  if (runsFromShell(options)) return runFromShell(options);
   return options.keysFile.empty() ? runTerminal(options) : runPlay(options);
 }

@@ -1,5 +1,6 @@
 #include "core/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -59,6 +60,21 @@ bool takeTimeLimit(CommandLine& options, const std::string& value) {
   return true;
 }
 
+bool takeDigits(CommandLine& options, const std::string& value) {
+  int digits = 0;
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), digits);
+  if (value.empty() || failure != std::errc() || end != value.data() + value.size()) return false;
+  if (digits < 0 || digits > MostDigits) return false;
+  options.digits = digits;
+  return true;
+}
+
+bool takeFormat(CommandLine& options, const std::string& value) {
+  if (value != "plain" && value != "json") return false;
+  options.format = value == "json" ? ShellFormat::Json : ShellFormat::Plain;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   std::string_view needs;  // what the message on a missing or bad value asks for
@@ -75,6 +91,8 @@ constexpr auto ValueOptions = std::to_array<ValueOption>({
     {"-b", "a big-number command", takeShellLine<ShellLine::Kind::BigNumber>},
     {"--print", "a file name", takeFileName<&CommandLine::printFile>},
     {"--time-limit", "a number of seconds above 0", takeTimeLimit},
+    {"--digits", "a number of decimals from 0 to 100000", takeDigits},
+    {"--format", "plain or json", takeFormat},
     {"--text-memory", "a size of at least 16384 bytes (a number, or with K or M)", takeTextMemory},
 });
 
@@ -83,8 +101,10 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-constexpr std::array<FlagOption, 4> FlagOptions = {{
+constexpr std::array<FlagOption, 6> FlagOptions = {{
     {"--quiet", &CommandLine::quiet},
+    {"--ext", &CommandLine::extMode},
+    {"--factor", &CommandLine::factor},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
@@ -135,37 +155,55 @@ void checkCombinations(const CommandLine& options, std::string& error) {
                          !options.workFile.empty();
   if (!options.printFile.empty() && !options.shellLines.empty()) {
     error = "--print cannot be combined with -e or -b";
+  } else if (options.factor && (!options.printFile.empty() || !options.shellLines.empty())) {
+    error = "--factor cannot be combined with -e, -b or --print";
+  } else if (options.factor && options.extMode) {
+    error = "--ext applies only to -e, -b and --print";
   } else if (runsFromShell(options) && screenRun) {
     error =
         "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
         "--sounds or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
-    error = "--time-limit applies only to -e, -b and --print";
+    error = "--time-limit applies only to -e, -b, --print and --factor";
+  } else if (options.format != ShellFormat::Plain && !runsFromShell(options)) {
+    error = "--format applies only to -e, -b, --print and --factor";
+  } else if (options.extMode && !runsFromShell(options)) {
+    error = "--ext applies only to -e, -b and --print";
+  } else if (options.digits && std::none_of(options.shellLines.begin(), options.shellLines.end(),
+                                            [](const ShellLine& line) {
+                                              return line.kind == ShellLine::Kind::BigNumber;
+                                            })) {
+    error = "--digits applies only to -b";
   }
 }
 
 }  // namespace
 
 bool runsFromShell(const CommandLine& options) {
-  return !options.shellLines.empty() || !options.printFile.empty();
+  return !options.shellLines.empty() || !options.printFile.empty() || options.factor;
 }
 
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& options,
                       std::string& error) {
   bool optionsEnded = false;
-  bool haveWorkFile = false;
+  std::vector<std::string> operands;
   for (std::size_t index = 0; index < arguments.size() && error.empty(); ++index) {
     const std::string& argument = arguments[index];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
       takeOption(arguments, index, options, error);
-    } else if (haveWorkFile) {
-      error = "more than one working file given: " + argument;
     } else {
-      options.workFile = argument;
-      haveWorkFile = true;
+      operands.push_back(argument);
     }
+  }
+  if (!error.empty()) return false;
+  if (options.factor) {
+    options.factorNumbers = std::move(operands);
+  } else if (operands.size() > 1) {
+    error = "more than one working file given: " + operands[1];
+  } else if (!operands.empty()) {
+    options.workFile = operands.front();
   }
   if (error.empty()) checkCombinations(options, error);
   return error.empty();
@@ -173,8 +211,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& op
 
 std::string usageText() {
   return "usage: formulon [options] [WORKFILE]\n"
-         "       formulon [-e FORMULA | -b COMMAND]... [--time-limit SECONDS]\n"
-         "       formulon --print FILE [--time-limit SECONDS]\n"
+         "       formulon [-e FORMULA | -b COMMAND]... [--ext] [--digits N]\n"
+         "                [--format json] [--time-limit SECONDS]\n"
+         "       formulon --print FILE [--ext] [--format json] [--time-limit SECONDS]\n"
+         "       formulon --factor [NUMBER...] [--format json] [--time-limit SECONDS]\n"
          "A keyboard-driven formula calculator for the terminal.\n"
          "\n"
          "WORKFILE             the working file (used when longer than 3 characters);\n"
@@ -201,13 +241,35 @@ std::string usageText() {
          "  -b COMMAND          run a big-number command as Ctrl+Enter does and print its\n"
          "                      answer line, which is the line above the next command; a\n"
          "                      line that starts with no operator is a number for the next\n"
-         "  -e -, -b -          the same for every line of standard input\n"
+         "  -e -, -b -          the same for every line of standard input; blank and comment\n"
+         "                      lines print nothing; past 2001 lines a fresh sheet goes on,\n"
+         "                      with the registers kept\n"
          "  --print FILE        evaluate every line of the working file FILE from the top, as\n"
          "                      Enter does, and print each line's text and value\n"
-         "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"
+         "  --ext               read the long function names (sin, sqr, ln ...), as Alt+E\n"
+         "  --digits N          write the operand of every -b command and number with N\n"
+         "                      decimals (0 to 100000), which sets the answer's precision\n"
+         "  --factor [NUMBER...] write the prime factors of each number (or of each word of\n"
+         "                      standard input) as factor(1) does: N: p1 p2 p2 p3\n"
+         "  --format json       write one JSON object a line on standard output instead: the\n"
+         "                      line's number, its text, the value printed (or null), the\n"
+         "                      sound cues, the notes and whether it is ok\n"
+         "  --time-limit SECONDS  stop a line (a number to factorise) that runs longer, as F1\n"
+         "                      stops it (default 10)\n"
          "\n"
-         "exit status: 0; 1 when a line from the shell failed or the working file could not\n"
-         "be saved; 2 for bad usage\n";
+         "exit status:\n"
+         "  0  every line gave its answer\n"
+         "  1  a line from the shell failed, with a note on standard error: a character,\n"
+         "     bracket or label the evaluation could not use, a value it had to limit (an\n"
+         "     exponent, a factorial, a negative argument), the loop limit, the time limit,\n"
+         "     a jump to a label, a big-number answer that is no number, characters dropped\n"
+         "     from an operand, a number no command follows, a line that is not UTF-8 or too\n"
+         "     long, a word of --factor that is no number or a number it could not finish\n"
+         "     within the time limit; the text memory was full; the output could not be written; "
+         "the working\n"
+         "     file could not be saved, or the terminal could not be used\n"
+         "  2  bad usage: an unknown option, a missing or bad value, options that do not go\n"
+         "     together, a file that cannot be read\n";
 }
 
 }  // namespace formulon

@@ -18,9 +18,14 @@ struct ShellLine {
   std::string text;  // UTF-8, as given
 };
 
-inline constexpr double DefaultTimeLimit = 10;  // seconds per line from the shell
+// How the calculator from the shell writes what each line gave: the result line on standard
+// output and the notes on standard error, or one JSON object a line on standard output.
+enum class ShellFormat { Plain, Json };
 
-// formulon [options] [WORKFILE]
+inline constexpr double DefaultTimeLimit = 10;  // seconds per line from the shell
+inline constexpr int MostDigits = 100000;       // --digits
+
+// formulon [options] [WORKFILE], or formulon --factor [options] [NUMBER...]
 struct CommandLine {
   std::string workFile;               // the working-file argument as given ("" when none)
   std::string keysFile;               // --keys: play the key script, no terminal
@@ -30,15 +35,20 @@ struct CommandLine {
   std::string soundsFile;             // --sounds: one line per sound cue
   std::vector<ShellLine> shellLines;  // -e and -b, in the order given
   std::string printFile;              // --print: evaluate a working file and print it
-  std::optional<double> timeLimit;    // --time-limit: seconds a line from the shell may run
+  bool factor = false;                // --factor: factorise numbers as factor(1) does
+  std::vector<std::string> factorNumbers;   // the numbers of --factor, as given
+  std::optional<double> timeLimit;          // --time-limit: seconds a line from the shell may run
+  std::optional<int> digits;                // --digits: the decimals of every -b operand
+  bool extMode = false;                     // --ext: the long function names for -e, -b and --print
+  ShellFormat format = ShellFormat::Plain;  // --format
   std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
   bool quiet = false;                                        // no bell
   bool help = false;
   bool version = false;
 };
 
-// Whether the options ask for the calculator from the shell (-e, -b or --print) rather than the
-// screen.
+// Whether the options ask for the calculator from the shell (-e, -b, --print or --factor) rather
+// than the screen.
 bool runsFromShell(const CommandLine& options);
 
 // Parses the arguments that follow the program name. On a bad option, a missing or bad value, or

@@ -265,4 +265,12 @@ Text factorCommand(App& app) {
   return wheelSearch(app, search);
 }
 
+FactorAnswer kindOfFactorAnswer(std::string_view answer) {
+  if (answer.starts_with('f')) return FactorAnswer::Found;
+  if (answer.ends_with(NoMoreFactors)) return FactorAnswer::NoMoreFactors;
+  if (answer.find(NoFactorsOver) != std::string_view::npos) return FactorAnswer::Prime;
+  if (answer.ends_with(LastValueTested)) return FactorAnswer::Stopped;
+  return FactorAnswer::Refused;
+}
+
 }  // namespace formulon

@@ -1,37 +1,31 @@
 #include "core/shell.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <istream>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/big_commands.h"
-#include "core/main_loop.h"
-#include "core/startup.h"
-#include "eval/evaluator.h"
+#include "core/shell_factor.h"
+#include "core/shell_notes.h"
+#include "core/shell_output.h"
+#include "core/shell_sheet.h"
 #include "eval/number_text.h"
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
-#include "platform/terminal.h"
-#include "platform/text_screen.h"
+#include "platform/printable.h"
 #include "state/commands.h"
 
 // What counts as a failed line. The formula evaluator always delivers a value; it tells that it
-// could not take a formula as written by its sound cues: a beep for refused input (a character
-// of no class, an unbalanced bracket, an unknown label, a clamped exponent, a factorial given as
-// a mantissa), the warning tune for an argument outside a function's domain, the loop tune for
-// the nested loop limit. Those cues, a line stopped by the time limit, and a jump to a label
-// (which has no value, and which the shell does not follow) make a formula fail. A big-number
-// command fails when its answer is no number (an error text such as 'ERROR or ..illegal
-// argument, a notice, an interruption) or the time limit stopped it; its cues are ignored, as the
-// factor finder beeps for a prime.
+// could not take a formula as written by the events it records (each sounded on the sheet as a
+// beep or a tune): a character or bracket it could not use, a label not found, an exponent or a
+// factorial it had to limit, an argument outside a function's domain, the nested loop limit.
+// Those events, a line stopped by the time limit, and a jump to a label (which has no value, and
+// which the shell does not follow) make a formula fail. A big-number command fails when its
+// answer is no number (an error text such as 'ERROR or ..illegal argument, a notice, an
+// interruption) or the time limit stopped it; its cues are not events, as the factor finder
+// beeps for a prime.
 
 namespace formulon {
 namespace {
@@ -40,172 +34,6 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 // What bigOperatorFor gives for a first character that is no operator.
 constexpr char NoOperator = '?';
-// Longer limits are this; a duration beyond it would overflow the clock's range.
-constexpr double LongestTimeLimit = 1e9;
-
-struct FailureCue {
-  std::string_view cue;  // "beep" or the tune played
-  std::string_view note;
-};
-constexpr auto FailureCues = std::to_array<FailureCue>({
-    {"beep", "beeped: a character, bracket or label it could not use, or a value it had to limit"},
-    {"L16N35", "an argument outside the function's domain (its absolute value or 0 was taken)"},
-    {"L8N50", "the nested loop limit was exceeded"},
-});
-
-// Remembers which of the failure cues sounded since it was cleared; the tones tell nothing.
-class CueRecorder : public platform::Sound {
- public:
-  void beep() override { heard("beep"); }
-  void tone(int, double) override {}
-  void play(std::string_view macro) override { heard(macro); }
-  void clear() { heard_.fill(false); }
-  void addNotes(std::vector<std::string>& notes) const {
-    for (std::size_t i = 0; i < FailureCues.size(); ++i) {
-      if (heard_[i]) notes.emplace_back(FailureCues[i].note);
-    }
-  }
-
- private:
-  void heard(std::string_view cue) {
-    for (std::size_t i = 0; i < FailureCues.size(); ++i) {
-      if (FailureCues[i].cue == cue) heard_[i] = true;
-    }
-  }
-  std::array<bool, FailureCues.size()> heard_{};
-};
-
-// Nothing is typed from the shell. Once the time limit has passed, Escape is waiting: the factor
-// finder, which F1 does not stop, stops at it.
-class ShellKeyboard : public platform::Keyboard {
- public:
-  std::optional<platform::Key> peekKey() override {
-    if (!escapeWaiting_) return std::nullopt;
-    return platform::Key::plain(platform::keycode::Escape);
-  }
-  std::optional<platform::Key> readKey() override {
-    const std::optional<platform::Key> key = peekKey();
-    escapeWaiting_ = false;
-    return key;
-  }
-  bool takeWaitingKey(platform::Key key) override {
-    if (peekKey() != key) return false;
-    escapeWaiting_ = false;
-    return true;
-  }
-  void discardKeys() override { escapeWaiting_ = false; }
-  void waitKey() override { throw platform::InputEnded(); }
-  void pressEscape() { escapeWaiting_ = true; }
-
- private:
-  bool escapeWaiting_ = false;
-};
-
-class TimeLimit {
- public:
-  explicit TimeLimit(double seconds)
-      : seconds_(seconds),
-        span_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::min(seconds, LongestTimeLimit)))) {}
-  void start() {
-    deadline_ = std::chrono::steady_clock::now() + span_;
-    passed_ = false;
-  }
-  bool passed() {
-    if (!passed_ && std::chrono::steady_clock::now() >= deadline_) passed_ = true;
-    return passed_;
-  }
-  bool hasPassed() const { return passed_; }
-  std::string note() const {
-    std::ostringstream text;
-    text << "stopped by the time limit of " << seconds_ << " s, as F1 stops a calculation";
-    return text.str();
-  }
-
- private:
-  double seconds_;
-  std::chrono::steady_clock::duration span_;
-  std::chrono::steady_clock::time_point deadline_{};
-  bool passed_ = false;
-};
-
-// A sheet run from the shell: the program on a platform whose screen nobody sees and whose
-// keyboard nobody types on. The polling points of long calculations, where F1 would be served,
-// watch the time limit instead.
-class ShellSheet {
- public:
-  ShellSheet(double seconds, std::optional<platform::ByteFile> file) : limit_(seconds) {
-    setUpSheet(app_, std::move(file));
-    app_.evalHooks.serveEvents = [this] { pollTimeLimit(); };
-    app_.big.hooks.pollF1 = [this] { pollTimeLimit(); };
-    // Nothing is shown: no progress redraws, and no memory-full screen to wait at.
-    app_.evalHooks.showProgress = nullptr;
-    const auto freeMemory = [] { return static_cast<double>(freeTextMemory()); };
-    app_.evalHooks.checkMemory = freeMemory;
-    app_.big.hooks.checkMemory = freeMemory;
-  }
-  ShellSheet(const ShellSheet&) = delete;
-  ShellSheet& operator=(const ShellSheet&) = delete;
-
-  App& app() { return app_; }
-
-  // The cursor to line, as the main loop keeps it: the sheet grows to reach it.
-  void moveTo(int line) {
-    ProgramState& state = app_.state;
-    state.currentLine = static_cast<std::int16_t>(line);
-    placeAtBottom(state);
-    keepInBounds(state);
-  }
-
-  // Enter on the current line. Returns the line Enter moves on to; a jump to a label is not
-  // followed.
-  int enter(std::vector<std::string>& notes) {
-    begin();
-    const int line = app_.state.currentLine;
-    const eval::Completion completion =
-        eval::evaluateFormula(app_, app_.sheet.line(line), app_.sheet.value(line),
-                              app_.registers.regX, app_.registers.regY);
-    sound_.addNotes(notes);
-    if (limit_.hasPassed()) notes.push_back(limit_.note());
-    if (completion == eval::Completion::LabelJump) {
-      notes.emplace_back("asks for a jump to a label, which is not followed here");
-      return line + 1;
-    }
-    return app_.state.currentLine + 1;
-  }
-
-  // Ctrl+Enter on the current line, whose operator is op.
-  void command(char op, std::vector<std::string>& notes) {
-    begin();
-    bigNumberCommand(app_, op);
-    if (limit_.hasPassed()) notes.push_back(limit_.note());
-  }
-
- private:
-  // Every line starts as after a key: nothing interrupted, no key waiting, no cue heard yet.
-  void begin() {
-    app_.state.interrupted = 0;
-    keyboard_.discardKeys();
-    sound_.clear();
-    limit_.start();
-  }
-
-  // Some calculations clear the flag as they start, so it is set again at every poll once the
-  // limit has passed.
-  void pollTimeLimit() {
-    if (!limit_.passed()) return;
-    app_.state.interrupted = 1;
-    keyboard_.pressEscape();
-  }
-
-  platform::TextScreen screen_;
-  ShellKeyboard keyboard_;
-  CueRecorder sound_;
-  platform::LocalClock clock_;
-  platform::Platform platform_{screen_, keyboard_, sound_, clock_};
-  App app_{platform_};
-  TimeLimit limit_;
-};
 
 // The number text without the blank of a positive sign; the stored form of a zero (a magnitude
 // of 1e-99 or less) is 0.
@@ -217,8 +45,9 @@ std::string valueText(double value) {
 }
 
 // The text a show command in base 16, 8 or 2 or in sexagesimal wrote after its "'= ", without
-// the blank of a positive sign; nothing when the line holds none. The line is the formula cut
-// after its "?", the notation letter, "'= " and the text.
+// the blank of a positive sign, or 0 where it wrote no digit (a zero, or a value below the last
+// place of base 2); nothing when the line holds none. The line is the formula cut after its "?",
+// the notation letter, "'= " and the text.
 std::optional<Text> shownText(const Text& formula, const Text& line) {
   const std::size_t mark = line.find("'= ");
   if (mark == Text::npos || mark < 2 || line[mark - 2] != '?') return std::nullopt;
@@ -229,11 +58,65 @@ std::optional<Text> shownText(const Text& formula, const Text& line) {
   }
   Text shown = line.substr(mark + 3);
   if (shown.starts_with(' ')) shown.erase(0, 1);
+  if (shown.empty() || shown == "-") shown += '0';
   return shown;
 }
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// A line of standard input that prints nothing: blank, or a comment.
+bool isBlankOrComment(const Text& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == Text::npos || text[first] == '\'';
+}
+
+// The characters the cleaning of a big-number operand drops where a user would not expect it:
+// before a ":" or "'" (which end the number) only digits, "-" and the first "." or "," count.
+// Blanks and leading zeros are not counted, nor the "=" that starts an answer line used as a
+// number.
+Text droppedCharacters(std::string_view operand) {
+  operand = operand.substr(0, operand.find_first_of(":'"));
+  const std::size_t first = operand.find_first_not_of(' ');
+  if (first != std::string_view::npos && operand[first] == '=') operand.remove_prefix(first + 1);
+  Text dropped;
+  bool point = false;
+  for (const char c : operand) {
+    const bool firstPoint = !point && (c == '.' || c == ',');
+    point = point || firstPoint;
+    if (!isDigit(c) && c != '-' && c != ' ' && !firstPoint) dropped += c;
+  }
+  return dropped;
+}
+
+// The operand with at least decimals decimals: zeros added after its point, a point added when it
+// has none. What follows a ":" or "'", which end a number, stays after it.
+Text withDecimals(std::string_view operand, int decimals) {
+  const std::size_t end = std::min(operand.find_first_of(":'"), operand.size());
+  std::string_view number = operand.substr(0, end);
+  number = number.substr(0, number.find_last_not_of(' ') + 1);
+  Text written(number);
+  const std::size_t point = number.find_first_of(".,");
+  const std::size_t after =
+      point == std::string_view::npos
+          ? 0
+          : static_cast<std::size_t>(
+                std::count_if(number.begin() + static_cast<long>(point), number.end(), isDigit));
+  if (point == std::string_view::npos) written += '.';
+  if (after < static_cast<std::size_t>(decimals)) {
+    written.append(static_cast<std::size_t>(decimals) - after, '0');
+  }
+  written.append(operand.substr(end));
+  return written;
+}
+
+// Where the operand of a big-number command begins: after the operator character, and after the
+// letter of the arc functions (as, ac, at). The factor finder, the line fetch and the list of
+// commands read their lines in their own ways.
+std::optional<std::size_t> operandStart(char op) {
+  if (op == 'f' || op == static_cast<char>(glyph::Pound) || op == NoOperator) return std::nullopt;
+  return op == 'a' ? 2 : 1;
 }
 
 // A big-number answer line that holds a number: after its "=" and blanks, digits, a sign, a
@@ -246,159 +129,306 @@ bool isNumberAnswer(std::string_view answer) {
   return answer.starts_with("i*") || (digitFollows && (answer[0] == '.' || answer[0] == 'f'));
 }
 
-std::string codePointName(char32_t cp) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
+// The notes about a line begin with its number: "line 4, column 2: ..." where a place follows,
+// else "line 4: what: the formula".
+std::string lineNote(long long line, std::string_view place) {
+  return "line " + std::to_string(line) + ", " + std::string(place);
 }
 
-// The lines of -e and -b, one below the other on one fresh sheet.
+std::string lineNote(long long line, std::string_view what, const Text& text) {
+  return "line " + std::to_string(line) + ": " + std::string(what) + ": " + echoedText(text);
+}
+
+// The notes on what the evaluation of a formula on sheet line own ran into.
+void addFormulaNotes(const ShellSheet& sheet, int own, bool labelJump, const Text& text,
+                     LineReport& report) {
+  if (sheet.event().kind != EvalEventKind::None) {
+    report.notes.push_back(lineNote(report.line, eventNote(sheet.event(), own)) + ": " +
+                           echoedText(text));
+  }
+  if (sheet.limit().hasPassed()) {
+    report.notes.push_back(lineNote(report.line, sheet.limit().note(), text));
+  }
+  if (labelJump) {
+    report.notes.push_back(
+        lineNote(report.line, "asks for a jump to a label, which is not followed here", text));
+  }
+}
+
+// Where a line comes from: an argument, or standard input.
+enum class Source { Argument, Input };
+
+// The lines of -e and -b, one below the other on one fresh sheet. When a line finds no room on
+// the sheet (2001 lines, or 2000 for a command and its answer), the sheet starts afresh: its
+// lines empty, the registers kept, and the last line of the old sheet carried over as the first
+// line of the new one when a big-number command follows, so that it still has its line above.
 class ShellSession {
  public:
-  ShellSession(double seconds, std::ostream& out, std::ostream& err)
-      : sheet_(seconds, std::nullopt), out_(out), err_(err) {}
+  // digits: the decimals every big-number operand is written with, when given.
+  ShellSession(const ShellSettings& settings, std::optional<int> digits, ShellWriter& writer)
+      : sheet_(settings, std::nullopt), writer_(writer), digits_(digits) {}
 
-  // Runs one line and prints what it gives; false when it failed.
-  bool run(ShellLine::Kind kind, const std::string& utf8) {
+  // Runs one line and reports what it gives. When the text memory runs out, the run ends there.
+  void run(ShellLine::Kind kind, const std::string& utf8, Source source) {
+    LineReport report;
+    report.line = ++lineCount_;
+    report.text = utf8;
+    Shape shape = Shape::Answer;
+    Text number;
+    const std::optional<std::string> full =
+        memoryFullDuring([&] { shape = take(kind, utf8, source, report, number); });
+    if (full) {
+      report.notes.push_back("line " + std::to_string(report.line) + ": " + *full);
+      release();
+      write(report);
+      writer_.end();
+      return;
+    }
+    if (shape == Shape::Skipped && !held_.empty()) {
+      held_.push_back(std::move(report));  // it waits with the number, to keep the order
+      return;
+    }
+    release();
+    if (shape == Shape::Number) {
+      held_.push_back(std::move(report));
+      heldNumber_ = std::move(number);
+      return;
+    }
+    write(report);
+  }
+
+  // After the last line: a number for a next command that never came is noted.
+  void finish() {
+    if (!held_.empty()) {
+      LineReport& number = held_.front();
+      number.notes.push_back(lineNote(
+          number.line, "a number for a next big-number command, but none follows", heldNumber_));
+    }
+    release();
+  }
+
+  // No line failed.
+  bool succeeded() const { return !failed_; }
+
+ private:
+  // What a line was: one with an answer (or a note), a number for the command after it, or a
+  // line of -b that is skipped.
+  enum class Shape { Answer, Number, Skipped };
+
+  Shape take(ShellLine::Kind kind, const std::string& utf8, Source source, LineReport& report,
+             Text& number) {
     char32_t missing = 0;
     const std::optional<Text> text = platform::fromUtf8(utf8, missing);
     if (!text) {
-      out_ << '\n' << std::flush;
-      err_ << "formulon: "
-           << (missing != 0
-                   ? "a line holds " + codePointName(missing) + ", which code page 437 lacks"
-                   : std::string("a line is not UTF-8"))
-           << '\n';
-      return false;
+      report.text = platform::printableText(utf8);
+      report.notes.push_back(lineNote(report.line, unreadableNote(utf8)));
+      return Shape::Answer;
     }
-    std::vector<std::string> notes;
-    std::optional<std::string> printed;
-    if (text->size() > LineCapacity) {
-      printed = "";
-      notes.emplace_back("longer than the 2000 characters a line holds");
-    } else if (nextLine_ > LastLineIndex) {
-      printed = "";
-      notes.emplace_back("the sheet is full");
-    } else {
-      printed = kind == ShellLine::Kind::Formula ? formula(*text, notes) : bigNumber(*text, notes);
+    if (kind == ShellLine::Kind::Formula) {
+      if (source == Source::Input && isBlankOrComment(*text)) {
+        placeLine(*text, 1);  // it prints nothing, but keeps £n counting the input lines
+      } else {
+        formula(*text, report);
+      }
+      return Shape::Answer;
     }
-    if (printed) out_ << *printed << '\n' << std::flush;
-    for (const std::string& note : notes) {
-      err_ << "formulon: " << platform::toUtf8(*text) << ": " << note << '\n';
-    }
-    return notes.empty();
+    if (isBlankOrComment(*text)) return Shape::Skipped;
+    const Shape shape = bigNumber(*text, report);
+    if (shape == Shape::Number) number = *text;
+    return shape;
   }
 
- private:
-  std::string formula(const Text& text, std::vector<std::string>& notes) {
+  void write(const LineReport& report) {
+    writer_.report(report);
+    failed_ = failed_ || !report.notes.empty();
+  }
+
+  // A number waits, with the skipped lines after it, for what follows: a command, or the end.
+  void release() {
+    for (const LineReport& report : held_) write(report);
+    held_.clear();
+  }
+
+  void formula(const Text& text, LineReport& report) {
     App& app = sheet_.app();
-    const int line = placeLine(text);
-    sheet_.enter(notes);
+    const int line = placeLine(text, 1);
+    const ShellSheet::Entered entered = sheet_.enter();
     nextLine_ = app.state.lastLine + 1;
-    if (const std::optional<Text> shown = shownText(text, app.sheet.line(line))) {
-      return platform::toUtf8(*shown);
-    }
-    return valueText(app.sheet.value(line));
+    const std::optional<Text> shown = shownText(text, app.sheet.line(line));
+    report.printed = shown ? platform::toUtf8(*shown) : valueText(app.sheet.value(line));
+    report.value = report.printed;
+    report.sounds = sheet_.cues();
+    addFormulaNotes(sheet_, line, entered.labelJump, text, report);
   }
 
   // A line that starts with no operator is a number: it stands on the sheet as typed, the line
   // above the next command, and prints nothing.
-  std::optional<std::string> bigNumber(Text text, std::vector<std::string>& notes) {
+  Shape bigNumber(Text text, LineReport& report) {
     App& app = sheet_.app();
     const std::size_t first = text.find_first_not_of(' ');
-    const char op = first == Text::npos ? NoOperator : bigOperatorFor(text[first]);
+    const char op = bigOperatorFor(text[first]);
     if (op == NoOperator) {
-      placeLine(text);
+      noteDropped(text, text, "number", report);
+      placeLine(digits_ ? withDecimals(text, *digits_) : text, 1);
       nextLine_ = app.state.lastLine + 1;
-      return std::nullopt;
+      return Shape::Number;
     }
+    const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
-    const int line = placeLine(text);
-    sheet_.command(op, notes);
+    if (const std::optional<std::size_t> start = operandStart(op)) {
+      const std::size_t at = std::min(*start, text.size());
+      noteDropped(std::string_view(text).substr(at), given, "operand", report);
+      if (digits_)
+        text = text.substr(0, at) + withDecimals(std::string_view(text).substr(at), *digits_);
+    }
+    const int line = placeLine(text, 2);
+    sheet_.command(op);
     nextLine_ = app.state.lastLine + 1;
+    report.sounds = sheet_.cues();
     // The line fetch writes no answer: the command line shows the line fetched.
-    if (op == static_cast<char>(glyph::Pound)) return platform::toUtf8(app.sheet.line(line));
-    const Text& answer = app.sheet.line(line + 1);
-    if (notes.empty() && !isNumberAnswer(answer)) notes.emplace_back("the answer is no number");
-    return platform::toUtf8(answer);
+    const Text& answer =
+        op == static_cast<char>(glyph::Pound) ? app.sheet.line(line) : app.sheet.line(line + 1);
+    report.printed = platform::toUtf8(answer);
+    report.value = report.printed;
+    if (sheet_.limit().hasPassed()) {
+      report.notes.push_back(lineNote(report.line, sheet_.limit().note(), given));
+    } else if (op != static_cast<char>(glyph::Pound) && !isNumberAnswer(answer)) {
+      report.notes.push_back(lineNote(report.line, "the answer is no number", given));
+    }
+    return Shape::Answer;
   }
 
-  int placeLine(const Text& text) {
+  // A note on the characters the cleaning of operand drops; given is the line.
+  void noteDropped(std::string_view operand, const Text& given, std::string_view what,
+                   LineReport& report) {
+    const Text dropped = droppedCharacters(operand);
+    if (dropped.empty()) return;
+    report.notes.push_back(lineNote(report.line,
+                                    "'" + echoedText(dropped) + "' dropped from the " +
+                                        std::string(what) +
+                                        ", where only digits, '-' and one point count",
+                                    given));
+  }
+
+  // Puts text on the line below the sheet so far, where lines more lines are to fit; a sheet
+  // without room for them starts afresh first.
+  int placeLine(const Text& text, int lines) {
+    if (nextLine_ + lines - 1 > LastLineIndex) startAfresh(lines > 1);
     const int line = nextLine_;
     sheet_.app().sheet.line(line) = text;
     sheet_.moveTo(line);
+    nextLine_ = line + 1;
     return line;
   }
 
+  void startAfresh(bool keepLineAbove) {
+    Sheet& lines = sheet_.app().sheet;
+    const Text above = nextLine_ > 0 ? lines.line(std::min(nextLine_, Sheet::Slots) - 1) : Text();
+    sheet_.startAfresh();
+    nextLine_ = 0;
+    if (keepLineAbove) lines.line(nextLine_++) = above;
+  }
+
   ShellSheet sheet_;
-  std::ostream& out_;
-  std::ostream& err_;
+  ShellWriter& writer_;
   int nextLine_ = 0;  // below the sheet so far
+  long long lineCount_ = 0;
+  std::optional<int> digits_;
+  std::vector<LineReport> held_;
+  Text heldNumber_;  // the text of the number that held_ starts with
+  bool failed_ = false;
 };
 
-int runSession(const CommandLine& options, double seconds, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-  ShellSession session(seconds, out, err);
-  bool failed = false;
+bool runSession(const CommandLine& options, const ShellSettings& settings, std::istream& in,
+                ShellWriter& writer) {
+  ShellSession session(settings, options.digits, writer);
   for (const ShellLine& line : options.shellLines) {
+    if (writer.ended()) break;
     if (line.text != "-") {
-      failed = !session.run(line.kind, line.text) || failed;
+      session.run(line.kind, line.text, Source::Argument);
       continue;
     }
-    for (std::string text; std::getline(in, text);) {
+    for (std::string text;
+         !writer.ended() && (writer.flushBeforeWaiting(in), std::getline(in, text));) {
       if (text.ends_with('\r')) text.pop_back();
-      failed = !session.run(line.kind, text) || failed;
+      session.run(line.kind, text, Source::Input);
     }
   }
-  return failed ? ExitFailed : 0;
+  session.finish();
+  return !writer.ended() && session.succeeded();
 }
 
-// The text of a sheet line and, unless it is empty or a comment, a tab and its value.
-std::string sheetLineText(App& app, int line) {
+// A sheet line as --print shows it: its text and, unless it is empty or a comment, a tab and its
+// value.
+void printSheetLine(App& app, int line, LineReport& report) {
   const Text& text = app.sheet.line(line);
-  std::string printed = platform::toUtf8(text);
-  if (!text.empty() && !text.starts_with('\'')) printed += "\t" + valueText(app.sheet.value(line));
-  return printed;
+  report.text = platform::toUtf8(text);
+  report.printed = report.text;
+  if (text.empty() || text.starts_with('\'')) return;
+  report.value = valueText(app.sheet.value(line));
+  *report.printed += "\t" + *report.value;
 }
 
-int printWorkingFile(const std::string& path, double seconds, std::ostream& out,
-                     std::ostream& err) {
+// False when a line failed; nothing when the file cannot be read.
+std::optional<bool> printWorkingFile(const std::string& path, const ShellSettings& settings,
+                                     ShellWriter& writer) {
   std::optional<platform::ByteFile> file = platform::ByteFile::openForReading(path);
   if (!file) {
-    err << "formulon: cannot read " << path << '\n';
-    return ExitUsage;
+    writer.note("cannot read " + platform::printableText(path));
+    return std::nullopt;
   }
-  ShellSheet sheet(seconds, std::move(file));
+  ShellSheet sheet(settings, std::move(file));
   App& app = sheet.app();
   bool failed = false;
-  for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex;) {
-    std::vector<std::string> notes;
-    sheet.moveTo(line);
-    const int next = sheet.enter(notes);
-    out << sheetLineText(app, line) << '\n' << std::flush;
-    for (const std::string& note : notes) {
-      err << "formulon: line " << line + 1 << ": " << note << '\n';
-    }
-    failed = failed || !notes.empty();
-    line = next;
+  for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex && !writer.ended();) {
+    LineReport report;
+    report.line = line + 1;
+    ShellSheet::Entered entered;
+    const std::optional<std::string> full = memoryFullDuring([&] {
+      sheet.moveTo(line);
+      const Text formula = app.sheet.line(line);
+      entered = sheet.enter();
+      printSheetLine(app, line, report);
+      report.sounds = sheet.cues();
+      addFormulaNotes(sheet, line, entered.labelJump, formula, report);
+    });
+    if (full) report.notes.push_back("line " + std::to_string(report.line) + ": " + *full);
+    writer.report(report);
+    failed = failed || !report.notes.empty();
+    if (full) writer.end();
+    line = entered.next;
   }
-  return failed ? ExitFailed : 0;
+  return !failed;
 }
 
 }  // namespace
 
-int runShell(const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  const double seconds = options.timeLimit.value_or(DefaultTimeLimit);
+int runShell(const CommandLine& options, std::istream& in, platform::Output& out,
+             platform::Output& err) {
+  ShellSettings settings;
+  settings.seconds = options.timeLimit.value_or(DefaultTimeLimit);
+  settings.extMode = options.extMode;
+  ShellWriter writer(out, err, options.format);
+  bool succeeded = true;
   try {
-    if (!options.printFile.empty()) return printWorkingFile(options.printFile, seconds, out, err);
-    return runSession(options, seconds, in, out, err);
+    if (!options.printFile.empty()) {
+      const std::optional<bool> printed = printWorkingFile(options.printFile, settings, writer);
+      if (!printed) return writer.ended() ? ExitFailed : ExitUsage;
+      succeeded = *printed;
+    } else if (options.factor) {
+      succeeded = factorNumbers(options.factorNumbers, settings, in, writer);
+    } else {
+      succeeded = runSession(options, settings, in, writer);
+    }
   } catch (const MemoryFullRestart&) {
-    err << "formulon: the text memory is full; stopped\n";
+    writer.note("the text memory is full; stopped");
     return ExitFailed;
   } catch (const TextPoolExhausted&) {
-    err << "formulon: the text memory is full; stopped (--text-memory gives it more)\n";
+    writer.note("the text memory is full; stopped (--text-memory gives it more)");
     return ExitFailed;
   }
+  writer.flush();
+  return succeeded && !writer.ended() ? 0 : ExitFailed;
 }
 
 }  // namespace formulon

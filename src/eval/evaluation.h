@@ -90,6 +90,12 @@ struct Evaluation {
   int length() const { return static_cast<int>(source.size()); }
 };
 
+// Out of line, so that the rare event costs the scan's registers nothing.
+[[gnu::cold, gnu::noinline]] inline void soundEvent(Evaluation& ev, EvalEventKind kind,
+                                                    int scanPos) {
+  evalEvent(ev.app, kind, ev.source, scanPos);
+}
+
 // The tops of the two stacks and the operand: what every step changes. Both tops stay within
 // 0..StackLimit whatever the text, so no step ever reads or writes outside the stacks. The scan
 // keeps its machine in locals, so that a pass of a loop works in registers; a step of another
@@ -110,7 +116,8 @@ struct Machine {
     operand = copy.operand;
     scanPos = copy.scanPos;
   }
-  [[gnu::cold]] void beep() { ev.app.sound().beep(); }
+  // The event's cue, and a record of where the scan stood.
+  void sound(EvalEventKind kind) { soundEvent(ev, kind, scanPos); }
   // The scan ends after the current step.
   void endScan(Flow flow) {
     ev.flow = flow;
@@ -136,7 +143,7 @@ struct Machine {
   // A push onto a full operator stack is refused with a beep.
   bool pushOperator(int c) {
     if (operatorTop >= StackLimit) {
-      beep();
+      sound(EvalEventKind::StackFull);
       return false;
     }
     ++operatorTop;
@@ -146,7 +153,7 @@ struct Machine {
   // A pop at the bottom beeps and leaves the stacks as they are.
   bool popOperator() {
     if (operatorTop == 0) {
-      beep();
+      sound(EvalEventKind::CharacterRefused);
       return false;
     }
     --operatorTop;

@@ -128,7 +128,7 @@ void pushProduct(Machine& m) {
   if (m.operatorTop < StackLimit) {
     m.raiseBoth();
   } else {
-    m.beep();  // the operand overwrites the top value and its marker
+    m.sound(EvalEventKind::StackFull);  // the operand overwrites the top value and its marker
   }
   storeProduct(m);
 }
@@ -158,6 +158,7 @@ void divideTop(Machine& m) {
 }
 
 void raiseTop(Machine& m) {
+  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
   m.operand = power(m.ev.app, m.topValue(), m.operand);
   m.popOperator();
   storeProduct(m);
@@ -321,7 +322,7 @@ void closeTerm(Machine& m, int c, TermRole top) {
         m.raiseBoth();
         m.topValue() = 0;
       } else {
-        m.beep();
+        m.sound(EvalEventKind::StackFull);
       }
       break;
     case TermRole::Minus:
@@ -389,7 +390,7 @@ void closeBracket(Machine& m, const Lookahead& ahead) {
   if (m.operatorTop > 0) {
     m.lowerBoth();
   } else {
-    m.beep();
+    m.sound(EvalEventKind::BracketUnopened);
   }
   dispatchPending(m, ahead);
 }
@@ -422,6 +423,7 @@ void numberFactorial(Machine& m, const Token& token) {
   double value = token.value;
   double result = 0;
   double exponent = 0;
+  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
   factorial(m.ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
   m.operand = value;
 }
@@ -486,6 +488,7 @@ void runToken(Machine& m, const Token& token) {
       resetAction(m.ev, token.code == '*');
       break;
     case Action::Reserved:
+      markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
       reservedNotice(m.ev);
       break;
     case Action::Push:
@@ -507,7 +510,7 @@ void runToken(Machine& m, const Token& token) {
       m.endScan(Flow::RunningTotal);
       break;
     case Action::Error:
-      m.beep();
+      m.sound(EvalEventKind::CharacterRefused);
       break;
     default:
       __builtin_unreachable();  // every action has its case: no range check before the jump
@@ -535,7 +538,7 @@ bool endOfEvaluation(Machine& m) {
   closeBracket(m);  // also completes a final assignment
   if (m.restarted()) return false;
   m.lowerValueTop();
-  if (m.operatorTop != 1) m.beep();  // brackets or operators left open
+  if (m.operatorTop != 1) m.sound(EvalEventKind::LeftOpen);  // brackets or operators left open
   m.ev.app.registers.upperRegs[0] = m.ev.result;
   return true;
 }

@@ -15,7 +15,7 @@ constexpr double MantissaThreshold = 490;  // ln of a factorial beyond which it 
 
 // A negative argument where none belongs: the function of the absolute value, announced.
 void warn(App& app) {
-  app.sound().play("L16N35");
+  evalEvent(app, EvalEventKind::NegativeArgument);
 }
 
 double arcSine(App& app, double t) {
@@ -130,10 +130,10 @@ double mantissaOf(App& app, double lnValue, double& exponent) {
 double clampedExp(App& app, double x) {
   if (x < -ExponentLimit) {
     x = -ExponentLimit;
-    app.sound().beep();
+    evalEvent(app, EvalEventKind::ExponentLimited);
   } else if (x > ExponentLimit) {
     x = ExponentLimit;
-    app.sound().beep();
+    evalEvent(app, EvalEventKind::ExponentLimited);
   }
   return std::exp(x);
 }
@@ -142,7 +142,8 @@ double power(App& app, double base, double exponent) {
   double sign = 1;
   if (base < 0 && std::trunc(exponent / 2) * 2 != exponent) {
     sign = -1;
-    if (std::floor(exponent) != exponent) app.sound().beep();  // the magnitude's power, negated
+    // The magnitude's power, negated.
+    if (std::floor(exponent) != exponent) evalEvent(app, EvalEventKind::NegativePower);
   }
   if (std::fabs(base) <= Floor) return 0;
   return clampedExp(app, std::log(std::fabs(base)) * exponent) * sign;
@@ -164,7 +165,7 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
     if (!lnFactorial(app, a, lnValue)) return;
     if (lnValue > MantissaThreshold) {
       product = mantissaOf(app, lnValue, exponent);
-      app.sound().beep();
+      evalEvent(app, EvalEventKind::FactorialLimited);
     } else {
       product = std::exp(lnValue);
     }
@@ -172,14 +173,14 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
     for (double m = 1; m <= a; ++m) {
       product *= m;
       if (product > 1e200 || app.state.interrupted != 0) {
-        app.sound().beep();
+        evalEvent(app, EvalEventKind::FactorialLimited);
         break;
       }
     }
   } else {
     const double lnValue = bignum::lnGamma(app.big, a + 1);
     if (lnValue == 0 || !std::isfinite(lnValue)) return;  // lnGamma could not compute
-    app.sound().beep();
+    evalEvent(app, EvalEventKind::FactorialLimited);
     product = mantissaOf(app, lnValue, exponent);
   }
   value = product;
@@ -188,6 +189,7 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
 
 void functionStep(Machine& m, int op) {
   const double t = m.operand;
+  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
   double value = 0;
   const bool arc = (op == 's' || op == 'c' || op == 't') && m.operatorBelow(1) == code::Arc;
   if (arc) {
@@ -205,6 +207,7 @@ void functionStep(Machine& m, int op) {
 
 void postfixFactorial(Machine& m) {
   double exponent = 0;
+  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
   factorial(m.ev.app, m.topValue(), 1, 10, m.topValue(), exponent);
 }
 

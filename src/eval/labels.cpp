@@ -9,7 +9,7 @@ namespace formulon::eval {
 // blanks matches a label at the end of a line.
 double findLabel(App& app, const Text& name) {
   if (name.empty()) {
-    app.sound().beep();
+    evalEvent(app, EvalEventKind::LabelNotFound);
     return 0;
   }
   for (int i = 1; i <= app.state.lastLine && Sheet::holds(i); ++i) {

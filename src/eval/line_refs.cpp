@@ -83,7 +83,7 @@ LabelName gatherLabel(Machine& m) {
 }
 
 void unknownLabel(Machine& m, bool semicolon) {
-  m.beep();
+  m.sound(EvalEventKind::LabelNotFound);
   m.operand = 0;
   if (semicolon) m.pushOperator(code::Bracket);
   applyPending(m);
@@ -128,7 +128,7 @@ void loopLimitNotice(Machine& m) {
   copyLine(app, cursor, cursor + 1);
   app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
   m.endScan(Flow::EndAfterStep);
-  app.sound().play("L8N50");
+  m.sound(EvalEventKind::LoopLimit);
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
 }
 
@@ -146,7 +146,7 @@ void labelReference(Machine& m) {
   }
   if (label.terminator == Terminator::LineNumber) {
     m.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
-    if (m.operand == 0) app.sound().beep();
+    if (m.operand == 0) m.sound(EvalEventKind::LabelNotFound);
     applyPending(m);
     return;
   }
@@ -176,7 +176,7 @@ void reservedNotice(Evaluation& ev) {
   copyLine(app, cursor, cursor + 2);
   app.sheet.setLineIfHeld(cursor + 1, "'< \x9F is reserved for the inverse function >");
   app.sheet.setLineIfHeld(cursor + 2, "'<   coming to the next program version   >");
-  app.sound().beep();
+  evalEvent(app, EvalEventKind::ReservedFunction);
 }
 
 }  // namespace formulon::eval

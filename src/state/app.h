@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "platform/text_screen.h"
+#include "state/eval_events.h"
 #include "state/field16.h"
 #include "state/program_state.h"
 #include "state/sheet.h"
@@ -98,6 +99,7 @@ struct App {
   LinesBeyond beyond;
   bignum::BigContext big;
   EvalHooks evalHooks;
+  EvalEvents evalEvents;
   std::mt19937_64 random{0};
   // The evaluator's working room, of a type only the evaluator knows: kept from one evaluation to
   // the next, so that evaluating allocates nothing once it has grown.

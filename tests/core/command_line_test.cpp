@@ -43,12 +43,19 @@ TEST(CommandLine, KeepsTheLinesForTheShellInOrder) {
     EXPECT_EQ(options.shellLines[i].text, expected[i].second) << i;
   }
   EXPECT_EQ(options.timeLimit, 0.5);
+  EXPECT_FALSE(options.digits);
   EXPECT_TRUE(runsFromShell(options));
 
+  CommandLine digits;
+  ASSERT_TRUE(parseCommandLine({"-b", "q2", "--digits", "100000"}, digits, error)) << error;
+  EXPECT_EQ(digits.digits, 100000);
+
   CommandLine print;
-  ASSERT_TRUE(parseCommandLine({"--print=s.fml", "--time-limit", "2"}, print, error)) << error;
+  ASSERT_TRUE(parseCommandLine({"--print=s.fml", "--time-limit", "2", "--ext"}, print, error))
+      << error;
   EXPECT_EQ(print.printFile, "s.fml");
   EXPECT_EQ(print.timeLimit, 2.0);
+  EXPECT_TRUE(print.extMode);
   EXPECT_TRUE(runsFromShell(print));
   EXPECT_FALSE(runsFromShell(CommandLine{}));
 }
@@ -73,6 +80,12 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
       {"-b", "q2", "--keys", "k.txt"},
       {"-e", "1", "--sounds", "n.txt"},
       {"-e", "1", "WORK.FML"},
+      {"--ext"},                     // only for the shell
+      {"-e", "1", "--digits", "5"},  // only for big-number commands
+      {"-b", "q2", "--digits", "-1"},
+      {"-b", "q2", "--digits", "100001"},
+      {"-b", "q2", "--digits", "1.5"},
+      {"-b", "q2", "--digits"},
   };
   for (const auto& arguments : bad) {
     CommandLine options;
