@@ -325,7 +325,7 @@ ExitOutcome exitProgram(App& app) {
   app.exitRequested = true;
   app.screen().setActivePage(2);
   app.screen().setVisiblePage(2);
-  return finishSave(app, workfile::saveWorkingFile(app));
+  return finishSave(app, workfile::saveWorkingFile(app, app.state.workFilePath));
 }
 
 }  // namespace

@@ -257,9 +257,9 @@ std::string workingFileImage(const App& app) {
   return image;
 }
 
-bool saveWorkingFile(App& app) {
+bool saveWorkingFile(App& app, const std::string& path) {
   app.state.errorCode = 0;
-  if (writeWorkingFile(app, app.state.workFilePath)) return true;
+  if (writeWorkingFile(app, path)) return true;
   app.state.errorCode = 1;
   platform::TextScreen& screen = app.screen();
   screen.showCursor(false);
