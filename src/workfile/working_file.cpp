@@ -163,10 +163,10 @@ void forEachRecord(const App& app, Add add) {
     add(app.sheet.line(index));
     add(LineEnd);
   }
-  for (const Text& line : app.beyond.pushedOff) {
+  app.beyond.forEachLine([&add](const Text& line) {
     add(line);
     add(LineEnd);
-  }
+  });
 }
 
 // The records of the file the loading did not reach, copied as they stand; false when they could
