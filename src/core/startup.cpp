@@ -124,6 +124,7 @@ void setUpSheet(App& app, std::optional<platform::ByteFile> file) {
 ExitOutcome startUp(App& app, std::string_view argumentText) {
   initialiseState(app);
   app.state.workFilePath = chooseWorkFilePath(argumentText, platform::programDirectory());
+  platform::removeStaleTemporaries(app.state.workFilePath);
   initialiseColours(app);
   std::optional<platform::ByteFile> file = openWorkingFile(app);
   bool reload = true;
