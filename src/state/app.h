@@ -94,6 +94,8 @@ struct App {
   // A working file that is there but could not be read whole, or is still being read: the sheet
   // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
   std::string unreadWorkFile;
+  // That file can be read but not written: it is told as read-only.
+  bool readOnlyWorkFile = false;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }
