@@ -57,6 +57,7 @@ bool takeAnyOf(platform::Keyboard& keyboard, std::span<const std::uint8_t> scans
 // a long calculation must still stop it.
 bool serve(App& app, std::span<const std::uint8_t> helpKeys) {
   platform::Keyboard& keyboard = app.keyboard();
+  if (!keyboard.keyWaiting()) return false;  // one look, however many keys are looked for
   const bool helpPage = app.events.f1Enabled && takeAnyOf(keyboard, helpKeys);
   const bool colourScheme = !helpPage && app.events.f2Enabled &&
                             keyboard.takeWaitingKey(platform::Key::extended(scan::F2));
