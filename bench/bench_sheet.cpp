@@ -55,7 +55,7 @@ void writeFullSheet() {
   auto app = std::make_unique<App>(headless.platform);
   fillSheet(*app);
   app->state.workFilePath = scratchFile();
-  workfile::saveWorkingFile(*app);
+  workfile::saveWorkingFile(*app, app->state.workFilePath);
 }
 
 void BM_SaveFullSheet(benchmark::State& state) {
@@ -64,7 +64,8 @@ void BM_SaveFullSheet(benchmark::State& state) {
   fillSheet(*app);
   app->state.workFilePath = scratchFile();
   for (auto _ : state) {
-    if (!workfile::saveWorkingFile(*app)) state.SkipWithError("save failed");
+    if (!workfile::saveWorkingFile(*app, app->state.workFilePath))
+      state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2001 * 2002);
 }
@@ -88,7 +89,8 @@ void BM_LoadAndSaveFullSheet(benchmark::State& state) {
   app->state.workFilePath = scratchFile();
   for (auto _ : state) {
     workfile::loadWorkingFile(*app, platform::ByteFile::openForUpdate(scratchFile()));
-    if (!workfile::saveWorkingFile(*app)) state.SkipWithError("save failed");
+    if (!workfile::saveWorkingFile(*app, app->state.workFilePath))
+      state.SkipWithError("save failed");
   }
 }
 

@@ -150,9 +150,10 @@ int reportSave(const App& app, const ExitOutcome& outcome) {
   }
   const std::string& path = app.state.workFilePath;
   const std::string what =
-      path == app.unreadWorkFile
-          ? "the working file " + path + " could not be read, so it was not written over"
-          : "could not save the working file " + path;
+      path != app.unreadWorkFile ? "could not save the working file " + path
+      : app.readOnlyWorkFile
+          ? "the working file " + path + " is read-only, so it was not written over"
+          : "the working file " + path + " could not be read, so it was not written over";
   if (!outcome.rescuePath.empty()) {
     return fail(ExitSaveFailed, what + "; the sheet was saved to " + outcome.rescuePath);
   }

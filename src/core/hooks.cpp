@@ -37,7 +37,7 @@ void wireBigNumberHooks(App& app) {
   };
   hooks.pollF1 = [&app] {
     app.events.f1Enabled = true;
-    screen::serveEvents(app);
+    screen::serveCalculationEvents(app);
   };
   hooks.checkMemory = [&app] { return memoryCheck(app); };
   hooks.beep = [&app] { app.sound().beep(); };
@@ -51,7 +51,7 @@ void wireBigNumberHooks(App& app) {
 
 void wireEvaluatorHooks(App& app) {
   EvalHooks& hooks = app.evalHooks;
-  hooks.serveEvents = [&app] { screen::serveEvents(app); };
+  hooks.serveEvents = [&app] { screen::serveCalculationEvents(app); };
   hooks.showProgress = [&app] {
     platform::TextScreen& screen = app.screen();
     const int row = screen.row();

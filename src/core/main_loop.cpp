@@ -231,13 +231,17 @@ LoopFlow toLastLine(App& app, const EditorExit&) {
 LoopFlow splitLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   const int k = state.scrollOffset + state.cursorColumn - 1;
-  insertLine(app);
-  const int line = state.currentLine;
-  if (k >= 0 && Sheet::holds(line + 1)) {
-    Text& lower = app.sheet.line(line + 1);
-    const std::size_t cut = std::min(static_cast<std::size_t>(k), lower.size());
-    app.sheet.line(line) = lower.substr(0, cut);
-    lower.erase(0, cut);
+  if (atFullSheetEnd(state)) {
+    breakLineAtSheetEnd(app, static_cast<std::size_t>(std::max(k, 0)));
+  } else {
+    insertLine(app);
+    const int line = state.currentLine;
+    if (k >= 0 && Sheet::holds(line + 1)) {
+      Text& lower = app.sheet.line(line + 1);
+      const std::size_t cut = std::min(static_cast<std::size_t>(k), lower.size());
+      app.sheet.line(line) = lower.substr(0, cut);
+      lower.erase(0, cut);
+    }
   }
   state.cursorColumn = 0;
   moveBy(state, 1);
@@ -245,6 +249,11 @@ LoopFlow splitLine(App& app, const EditorExit&) {
 }
 
 LoopFlow duplicateLine(App& app, const EditorExit&) {
+  if (atFullSheetEnd(app.state)) {
+    copyLineAtSheetEnd(app);
+    moveBy(app.state, 1);
+    return LoopFlow::Continue;
+  }
   insertLine(app);
   const int line = app.state.currentLine;
   if (Sheet::holds(line + 1)) {
@@ -325,7 +334,7 @@ ExitOutcome exitProgram(App& app) {
   app.exitRequested = true;
   app.screen().setActivePage(2);
   app.screen().setVisiblePage(2);
-  return finishSave(app, workfile::saveWorkingFile(app));
+  return finishSave(app, workfile::saveWorkingFile(app, app.state.workFilePath));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "core/recovery.h"
 
-#include <utility>
-
 #include "screen/memory_check.h"
 #include "workfile/working_file.h"
 
@@ -16,13 +14,10 @@ std::string backupPath(const std::string& workFilePath) {
 
 std::optional<platform::ByteFile> recoverFromMemoryFull(App& app) {
   app.sound().beep();
-  ProgramState& state = app.state;
-  const std::string workFilePath =
-      std::exchange(state.workFilePath, backupPath(state.workFilePath));
-  const bool saved = workfile::saveWorkingFile(app);
-  // The normal name comes back before the memory-full screen waits, so a save on a signal in the
-  // meantime goes to the working file, with the sheet still in place.
-  std::string backup = std::exchange(state.workFilePath, workFilePath);
+  // workFilePath keeps the working file's name throughout: a signal served while the backup's
+  // disk-error message or the memory-full screen waits saves the sheet under that name.
+  const std::string backup = backupPath(app.state.workFilePath);
+  const bool saved = workfile::saveWorkingFile(app, backup);
   double free = 123;
   screen::checkMemory(app, free);
   if (!saved) return std::nullopt;

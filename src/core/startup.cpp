@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 constexpr std::string_view UnreadableNotice =
     "' It is there but cannot be read: it stays as it is.";
+constexpr std::string_view ReadOnlyNotice = "' It is there but read-only: it stays as it is.";
 constexpr std::string_view ReadErrorNotice =
     "' The working file could not be read whole: it is kept.";
 constexpr std::string_view RescueNotice = "' At the end this sheet is saved to a rescue file.";
@@ -53,7 +54,8 @@ std::optional<platform::ByteFile> openWorkingFile(App& app) {
     // A file that is there keeps what it holds: the empty sheet is never saved over it.
     if (platform::pathExists(app.state.workFilePath)) {
       app.unreadWorkFile = app.state.workFilePath;
-      app.sheet.line(3) = UnreadableNotice;
+      app.readOnlyWorkFile = platform::ByteFile::canOpenForReading(app.state.workFilePath);
+      app.sheet.line(3) = app.readOnlyWorkFile ? ReadOnlyNotice : UnreadableNotice;
       app.sheet.line(4) = RescueNotice;
     }
   }
@@ -124,6 +126,7 @@ void setUpSheet(App& app, std::optional<platform::ByteFile> file) {
 ExitOutcome startUp(App& app, std::string_view argumentText) {
   initialiseState(app);
   app.state.workFilePath = chooseWorkFilePath(argumentText, platform::programDirectory());
+  platform::removeStaleTemporaries(app.state.workFilePath);
   initialiseColours(app);
   std::optional<platform::ByteFile> file = openWorkingFile(app);
   bool reload = true;

@@ -1,12 +1,16 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace formulon::platform {
@@ -50,23 +54,64 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of a save's temporary file name beside the file it replaces: "." + its name + ".";
+// mkostemp's six characters follow.
+std::string temporaryPrefix(const std::string& name) {
+  return "." + name + ".";
+}
+constexpr std::size_t TemporaryRandomLength = 6;
+
+// The first block of a file of /proc for this process; "" when it cannot be read.
+std::string processFile(const char* path) {
+  std::string text;
+  if (int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
 // The permissions a newly created file would get (0666 less the umask), read without changing it.
 mode_t newFileMode() {
-  mode_t mode = 0644;
-  if (int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
-    char buffer[4096];
-    ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (n > 0) {
-      buffer[n] = '\0';
-      std::string_view status(buffer, static_cast<std::size_t>(n));
-      std::size_t at = status.find("Umask:");
-      if (at != std::string_view::npos) {
-        mode = 0666 & ~static_cast<mode_t>(std::strtoul(buffer + at + 6, nullptr, 8));
-      }
-    }
+  const std::string status = processFile("/proc/self/status");
+  std::size_t at = status.find("Umask:");
+  if (at == std::string::npos) return 0644;
+  return 0666 & ~static_cast<mode_t>(std::strtoul(status.c_str() + at + 6, nullptr, 8));
+}
+
+double secondsOf(const timespec& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// When this process started, in seconds of the real-time clock, rounded down to the clock tick:
+// field 22 of /proc/self/stat counts the ticks from the boot to the start. 0 when it is not
+// known, so that nothing counts as older.
+double processStartSeconds() {
+  const std::string stat = processFile("/proc/self/stat");
+  std::size_t at = stat.rfind(')');  // the name before it may hold blanks and parentheses
+  for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return 0;
+  const double ticks = static_cast<double>(std::strtoull(stat.c_str() + at + 1, nullptr, 10));
+  timespec real{}, boot{};
+  ::clock_gettime(CLOCK_REALTIME, &real);
+  ::clock_gettime(CLOCK_BOOTTIME, &boot);
+  return secondsOf(real) - secondsOf(boot) + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + TemporaryRandomLength || !name.starts_with(prefix)) {
+    return false;
   }
-  return mode;
+  const std::string_view random = name.substr(prefix.size());
+  return std::all_of(random.begin(), random.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Gives the new file the owner and group of the one it replaces; a process that may not give
@@ -168,9 +213,7 @@ std::optional<AtomicFileWriter> AtomicFileWriter::create(const std::string& path
   struct stat old {};
   const bool replacing = ::stat(target->c_str(), &old) == 0;
   if (replacing && !S_ISREG(old.st_mode)) return std::nullopt;
-  std::size_t slash = target->rfind('/');
-  std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-  std::string temporary = directoryOf(*target) + "/." + name + ".XXXXXX";
+  std::string temporary = directoryOf(*target) + "/" + temporaryPrefix(nameOf(*target)) + "XXXXXX";
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   if (replacing) keepOwner(fd, old);
@@ -227,6 +270,24 @@ bool AtomicFileWriter::commit() {
     ::close(directory);
   }
   return true;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const std::optional<std::string> target = resolvedTarget(path);
+  if (!target) return;
+  DIR* folder = ::opendir(directoryOf(*target).c_str());
+  if (folder == nullptr) return;
+  const std::string prefix = temporaryPrefix(nameOf(*target));
+  const double started = processStartSeconds();
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!isTemporaryName(entry->d_name, prefix)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && secondsOf(info.st_mtim) < started) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
 }
 
 bool removeFile(const std::string& path) {

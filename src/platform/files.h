@@ -78,6 +78,11 @@ class AtomicFileWriter {
   std::string temporary_;
 };
 
+// Removes what earlier saves of path that were cut short (SIGKILL, a crash) left beside it: the
+// temporary files of AtomicFileWriter's names for path, regular files of this user last changed
+// before this process started (so that a save under way elsewhere keeps its file).
+void removeStaleTemporaries(const std::string& path);
+
 // Removes the file of exactly this name; a missing file is not an error.
 bool removeFile(const std::string& path);
 

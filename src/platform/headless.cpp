@@ -1,6 +1,5 @@
 #include "platform/headless.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace formulon::platform {
@@ -25,14 +24,14 @@ void HeadlessKeyboard::type(std::string_view text) {
 }
 
 void HeadlessKeyboard::press(Key key) {
-  available_.push_back(key);
+  available_.push(key);
   availableChanged();
 }
 
 // Keys marked now become available as soon as the key before them has been handed over.
 void HeadlessKeyboard::takeNowKeys() {
   if (available_.empty()) {
-    while (next_ < script_.size() && script_[next_].now) available_.push_back(script_[next_++].key);
+    while (next_ < script_.size() && script_[next_].now) available_.push(script_[next_++].key);
   }
   availableChanged();
 }
@@ -44,30 +43,27 @@ std::optional<Key> HeadlessKeyboard::peekKey() {
 
 std::optional<Key> HeadlessKeyboard::readKey() {
   if (available_.empty()) return std::nullopt;
-  Key key = available_.front();
-  available_.pop_front();
+  const Key key = available_.pop();
   takeNowKeys();
   return key;
 }
 
 bool HeadlessKeyboard::takeWaitingKey(Key key) {
-  const auto found = std::find(available_.begin(), available_.end(), key);
-  if (found == available_.end()) return false;
-  available_.erase(found);
+  if (!available_.take(key)) return false;
   takeNowKeys();
   return true;
 }
 
 // Pasted keys are never typed ahead: they stay.
 void HeadlessKeyboard::discardKeys() {
-  std::erase_if(available_, [](Key key) { return !key.pasted; });
+  available_.dropTypedFrom(0);
   takeNowKeys();
 }
 
 void HeadlessKeyboard::waitKey() {
   if (!available_.empty()) return;
   if (next_ >= script_.size()) throw InputEnded();
-  available_.push_back(script_[next_++].key);
+  available_.push(script_[next_++].key);
   availableChanged();
 }
 

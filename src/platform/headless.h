@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/key_queue.h"
 #include "platform/platform.h"
 #include "platform/text_screen.h"
 
@@ -49,7 +49,7 @@ class HeadlessKeyboard : public Keyboard {
   void takeNowKeys();
   std::vector<ScriptKey> script_;
   std::size_t next_ = 0;
-  std::deque<Key> available_;
+  KeyQueue available_;
 };
 
 // Records every sound cue as a line: "beep", "tone HZ TICKS", "play MACRO".

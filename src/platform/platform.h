@@ -71,8 +71,9 @@ class Keyboard {
   bool keyWaiting() { return peekKey().has_value(); }
   // Takes the waiting key; nothing when none is waiting. Never blocks.
   virtual std::optional<Key> readKey() = 0;
-  // Takes the first waiting key equal to key, wherever it stands among the waiting keys (the
-  // others keep their order); false when none is. Never blocks.
+  // Takes the first waiting key equal to key, a typed extended key (F1, F2), wherever it stands
+  // among the waiting keys (the others keep their order); false when none is. Never blocks, and
+  // takes a constant time however many keys wait.
   virtual bool takeWaitingKey(Key key) = 0;
   virtual void discardKeys() = 0;
   // Blocks until a key is waiting (it is not taken). The terminal presents the shown page first.

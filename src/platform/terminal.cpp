@@ -7,16 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <string_view>
 
 #include "platform/crash_rescue.h"
 #include "platform/key_decoder.h"
+#include "platform/key_queue.h"
 #include "platform/renderer.h"
 #include "platform/text_screen.h"
 
@@ -318,10 +317,10 @@ struct TerminalPlatform::Impl {
   bool outputBroken_ = false;
   KeyDecoder decoder_;
   std::vector<DecodedInput> decoded_;
-  std::deque<Key> keys_;
-  // The keys at the front of keys_ that had arrived when the last key was taken: they were typed
-  // before the work that key started, so they are not typed ahead of it.
-  std::size_t typedBeforeTake_ = 0;
+  KeyQueue keys_;
+  // The keys before this mark had arrived when the last key was taken: they were typed before
+  // the work that key started, so they are not typed ahead of it.
+  KeyQueue::Mark typedBeforeTake_ = 0;
   long lastByteMs_ = 0;
   long lastPollMs_ = 0;
   long lastFrameMs_ = 0;
@@ -502,7 +501,7 @@ void TerminalPlatform::Impl::deliver() {
     if (input.kind == DecodedInput::Kind::Beep) {
       bell();
     } else {
-      keys_.push_back(input.key);
+      keys_.push(input.key);
     }
   }
   decoded_.clear();
@@ -548,23 +547,17 @@ std::optional<Key> TerminalPlatform::Impl::peekKey() {
 }
 
 std::optional<Key> TerminalPlatform::Impl::takeKey() {
-  std::optional<Key> key = peekKey();
-  if (!key) return key;
-  keys_.pop_front();
+  if (!peekKey()) return std::nullopt;
+  const Key key = keys_.pop();
   // What the terminal has already sent arrived together with this key (a burst, a paste, keys
   // coalesced on a slow line) and is kept by the next discardKeys.
   if (!readInput()) endProgram(SIGHUP);
-  typedBeforeTake_ = keys_.size();
+  typedBeforeTake_ = keys_.mark();
   return key;
 }
 
 bool TerminalPlatform::Impl::takeWaitingKey(Key key) {
-  if (!peekKey()) return false;
-  const auto found = std::find(keys_.begin(), keys_.end(), key);
-  if (found == keys_.end()) return false;
-  if (static_cast<std::size_t>(found - keys_.begin()) < typedBeforeTake_) --typedBeforeTake_;
-  keys_.erase(found);
-  return true;
+  return peekKey() && keys_.take(key);
 }
 
 // Drops the keys typed while the program was busy after taking its last key. A terminal sends
@@ -575,10 +568,7 @@ void TerminalPlatform::Impl::discardKeys() {
   if (!started_ || ending_) return;
   service();
   if (!readInput()) endProgram(SIGHUP);
-  typedBeforeTake_ = std::min(typedBeforeTake_, keys_.size());
-  const auto typedAhead = keys_.begin() + static_cast<std::ptrdiff_t>(typedBeforeTake_);
-  keys_.erase(std::remove_if(typedAhead, keys_.end(), [](Key key) { return !key.pasted; }),
-              keys_.end());
+  keys_.dropTypedFrom(typedBeforeTake_);
 }
 
 // Blocks until the terminal sends something, a signal arrives or a lone Esc or an unended paste

@@ -1,6 +1,10 @@
 #include "screen/events.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <span>
 
 #include "screen/colours.h"
 
@@ -37,23 +41,26 @@ class DrawingKept {
   int exceptions_ = std::uncaught_exceptions();
 };
 
-}  // namespace
+namespace scan = platform::scan;
 
-void waitForKey(App& app) {
-  do {
-    app.keyboard().waitKey();
-  } while (serveEvents(app));
-  app.screen().setVisiblePage(0);
+constexpr std::array<std::uint8_t, 1> HelpKeyAtAWait = {scan::F1};
+constexpr std::array<std::uint8_t, 4> HelpKeysInACalculation = {scan::F1, scan::ShiftF1,
+                                                                scan::CtrlF1, scan::AltF1};
+
+bool takeAnyOf(platform::Keyboard& keyboard, std::span<const std::uint8_t> scans) {
+  return std::any_of(scans.begin(), scans.end(), [&keyboard](std::uint8_t code) {
+    return keyboard.takeWaitingKey(platform::Key::extended(code));
+  });
 }
 
 // An event key is served wherever it stands among the waiting keys: F1 behind a key typed during
 // a long calculation must still stop it.
-bool serveEvents(App& app) {
+bool serve(App& app, std::span<const std::uint8_t> helpKeys) {
   platform::Keyboard& keyboard = app.keyboard();
-  const bool helpPage =
-      app.events.f1Enabled && keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F1));
+  if (!keyboard.keyWaiting()) return false;  // one look, however many keys are looked for
+  const bool helpPage = app.events.f1Enabled && takeAnyOf(keyboard, helpKeys);
   const bool colourScheme = !helpPage && app.events.f2Enabled &&
-                            keyboard.takeWaitingKey(platform::Key::extended(platform::scan::F2));
+                            keyboard.takeWaitingKey(platform::Key::extended(scan::F2));
   if (!helpPage && !colourScheme) return false;
   DrawingKept kept(app.screen());
   if (helpPage) {
@@ -62,6 +69,23 @@ bool serveEvents(App& app) {
     nextColourScheme(app);
   }
   return true;
+}
+
+}  // namespace
+
+bool serveEvents(App& app) {
+  return serve(app, HelpKeyAtAWait);
+}
+
+bool serveCalculationEvents(App& app) {
+  return serve(app, HelpKeysInACalculation);
+}
+
+void waitForKey(App& app) {
+  do {
+    app.keyboard().waitKey();
+  } while (serveEvents(app));
+  app.screen().setVisiblePage(0);
 }
 
 }  // namespace formulon::screen

@@ -12,6 +12,9 @@ namespace formulon::screen {
 
 namespace {
 
+// Shown in place of the modes once a line has moved beyond a full sheet, until a key is typed.
+constexpr std::string_view MovedBeyondNotice = "Line moved past End";
+
 constexpr std::string_view TitleBanner = "      Formulon  formula calculator      ";
 static_assert(TitleBanner.size() == 40);
 
@@ -129,8 +132,12 @@ void drawStatusLine(App& app) {
     app.sound().tone(3000, 0.2);
   }
   padTo(app, 25);
-  screen.print(state.overwriteMode == 0 ? "Ins on " : "Ins off");
-  screen.print(state.extMode == 1 ? "   Ext on " : "   Ext off");
+  if (app.beyond.lineMoved()) {
+    screen.print(MovedBeyondNotice);
+  } else {
+    screen.print(state.overwriteMode == 0 ? "Ins on " : "Ins off");
+    screen.print(state.extMode == 1 ? "   Ext on " : "   Ext off");
+  }
   if (layout == Layout::Narrow) return;
   if (layout == Layout::Full) {
     padTo(app, 46);

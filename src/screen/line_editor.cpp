@@ -90,16 +90,10 @@ bool isSeparator(const Text& text, int index) {
 
 // The insert operation: in insert mode nothing is lost, in overwrite mode exactly one character
 // is replaced however long ins is; typing beyond the end fills the gap with blanks (at most
-// width of them).
-void insertText(Editor& editor, std::string_view ins) {
-  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
-  Text& text = editor.text;
-  if (text.size() >= TextLimit) {
-    editor.setColumn(editor.length());
-    return;
-  }
+// width of them). Returns the cursor's new column.
+std::size_t insertInto(const Editor& editor, Text& text, std::size_t column, std::string_view ins) {
+  if (text.size() >= TextLimit) return text.size();
   if (ins == SectionSign) ins = "=";  // the section-sign key of code page 850 keyboards
-  const auto column = static_cast<std::size_t>(editor.column());
   if (column <= text.size()) {
     text.replace(column, editor.state.overwriteMode != 0 ? 1 : 0, ins);
   } else {
@@ -107,7 +101,13 @@ void insertText(Editor& editor, std::string_view ins) {
                 ' ');
     text.append(ins);
   }
-  editor.setColumn(editor.column() + static_cast<long long>(ins.size()));
+  return column + ins.size();
+}
+
+void insertText(Editor& editor, std::string_view ins) {
+  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
+  const auto column = static_cast<std::size_t>(editor.column());
+  editor.setColumn(static_cast<long long>(insertInto(editor, editor.text, column, ins)));
 }
 
 void typeCharacter(Editor& editor, std::uint8_t typed) {
@@ -337,6 +337,22 @@ void insertPasted(Editor& editor, platform::Key pressed) {
   endWithScanCode(editor, pressed.scan);
 }
 
+// A paste that has gone past a full sheet's last line goes on beyond it, where the cursor would
+// be on a sheet with room; the line on the screen does not change, so nothing is drawn.
+bool typedBeyondSheet(Editor& editor, platform::Key pressed) {
+  LinesBeyond& beyond = editor.app.beyond;
+  if (!pressed.pasted || !beyond.typing() || editor.onPromptRow()) return false;
+  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
+  if (pressed.isExtended()) {
+    beyond.breakTypingLine();
+  } else {
+    const char character = static_cast<char>(pressed.byte);
+    beyond.setTypingColumn(insertInto(editor, beyond.typingLine(), beyond.typingColumn(),
+                                      std::string_view(&character, 1)));
+  }
+  return true;
+}
+
 void handleKey(Editor& editor, platform::Key pressed) {
   if (pressed.pasted) return insertPasted(editor, pressed);
   if (pressed.isExtended()) {
@@ -396,7 +412,12 @@ EditorExit editLine(App& app, int row, int leftColumn, int width, Text& text) {
     waitForKey(app);
     const std::optional<platform::Key> pressed = app.keyboard().readKey();
     state.interrupted = 0;
-    if (!pressed) continue;
+    if (!pressed || typedBeyondSheet(editor, *pressed)) continue;
+    if (!pressed->pasted) {
+      // A key typed ends a paste's way beyond the sheet, and the notice that lines went there.
+      app.beyond.stopTyping();
+      app.beyond.clearLineMoved();
+    }
     handleKey(editor, *pressed);
     if (!editor.done) afterEditingKey(editor);
   }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "state/field16.h"
 #include "state/program_state.h"
 #include "state/sheet.h"
+#include "state/sheet_beyond.h"
 #include "state/text_pool.h"
 
 namespace formulon {
@@ -50,20 +50,6 @@ struct Events {
 struct Shortcuts {
   std::vector<std::int16_t> shortcutIndex;
   Text shortcutInsert;
-};
-
-// Lines that belong after the sheet's last line but are not in it: those an insertion at the
-// sheet's capacity pushed off its end, then the records of the working file that loading did not
-// reach (text memory ran short, or the sheet was full). A save writes them after the last line in
-// this order, so that no line of the file is ever lost.
-struct LinesBeyond {
-  std::deque<Text> pushedOff;  // the one nearest to the sheet first
-  // The file the loading stopped in, kept open: its unread records start at fileOffset. The open
-  // file still reads as it was when a save has since replaced it under its name.
-  std::optional<platform::ByteFile> file;
-  std::int64_t fileOffset = 0;
-
-  bool empty() const { return pushedOff.empty() && !file; }
 };
 
 // What the evaluator (and the register reset below it) needs from the screen around it. The
@@ -110,6 +96,8 @@ struct App {
   // A working file that is there but could not be read whole, or is still being read: the sheet
   // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
   std::string unreadWorkFile;
+  // That file can be read but not written: it is told as read-only.
+  bool readOnlyWorkFile = false;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }
@@ -120,6 +108,16 @@ struct App {
 // Below EditMemoryReserve free bytes it unwinds to the memory-full recovery instead. On a full
 // sheet the last line moves beyond it (LinesBeyond) instead of being lost.
 void insertLine(App& app);
+// The current line is the last the cursor reaches, and the sheet is full: a line opened below it
+// lies beyond the sheet.
+bool atFullSheetEnd(const ProgramState& state);
+// At a full sheet's end, a line break at cut (Alt+Z, a pasted line break): the current line keeps
+// the text before cut, and the rest goes beyond the sheet, nearest to it, with the typing point at
+// its start, so that the lines keep the order they would have on a sheet with room.
+void breakLineAtSheetEnd(App& app, std::size_t cut);
+// At a full sheet's end, the copy of the current line (Alt+C) goes beyond the sheet, nearest to
+// it, with the typing point at the cursor's column.
+void copyLineAtSheetEnd(App& app);
 // Removes the line at currentLine; the lines below move up by one.
 void deleteLine(App& app);
 // In move mode, exchanges the current line with the one above it.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "state/app.h"
 
@@ -16,11 +17,45 @@ void insertLine(App& app) {
   } else if (Sheet::holds(state.lastLine) && state.currentLine <= state.lastLine) {
     // The sheet is full: its last line is moved over; it is kept beyond the sheet.
     Text& last = app.sheet.line(state.lastLine);
-    if (!last.empty()) app.beyond.pushedOff.push_front(std::move(last));
+    if (!last.empty()) app.beyond.pushFront(std::move(last));
   }
   if (Sheet::holds(state.currentLine)) {
     app.sheet.insert(state.currentLine, std::max(state.lastLine, state.currentLine));
   }
+}
+
+bool atFullSheetEnd(const ProgramState& state) {
+  return state.currentLine >= LastLineIndex && state.lastLine >= LastLineIndex;
+}
+
+namespace {
+
+// The line after the current one, the last the cursor reaches, goes beyond the sheet with the
+// typing point in it; a line the loading put past the cursor's reach follows it there.
+void openLineBeyondSheet(App& app, Text line, std::size_t column) {
+  if (freeTextMemory() < EditMemoryReserve) unwindToMemoryFullRecovery();
+  ProgramState& state = app.state;
+  for (; state.lastLine > LastLineIndex && Sheet::holds(state.lastLine); --state.lastLine) {
+    Text& last = app.sheet.line(state.lastLine);
+    if (!last.empty()) app.beyond.pushFront(std::exchange(last, Text()));
+    app.sheet.value(state.lastLine) = 0;
+  }
+  app.beyond.startTyping(std::move(line), column);
+}
+
+}  // namespace
+
+void breakLineAtSheetEnd(App& app, std::size_t cut) {
+  Text& line = app.sheet.line(app.state.currentLine);
+  cut = std::min(cut, line.size());
+  openLineBeyondSheet(app, line.substr(cut), 0);
+  line.erase(cut);
+  app.sheet.value(app.state.currentLine) = 0;
+}
+
+void copyLineAtSheetEnd(App& app) {
+  const int column = std::max<int>(app.state.cursorColumn, 0);
+  openLineBeyondSheet(app, app.sheet.line(app.state.currentLine), static_cast<std::size_t>(column));
 }
 
 void deleteLine(App& app) {

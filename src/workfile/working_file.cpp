@@ -163,10 +163,10 @@ void forEachRecord(const App& app, Add add) {
     add(app.sheet.line(index));
     add(LineEnd);
   }
-  for (const Text& line : app.beyond.pushedOff) {
+  app.beyond.forEachLine([&add](const Text& line) {
     add(line);
     add(LineEnd);
-  }
+  });
 }
 
 // The records of the file the loading did not reach, copied as they stand; false when they could
@@ -257,9 +257,9 @@ std::string workingFileImage(const App& app) {
   return image;
 }
 
-bool saveWorkingFile(App& app) {
+bool saveWorkingFile(App& app, const std::string& path) {
   app.state.errorCode = 0;
-  if (writeWorkingFile(app, app.state.workFilePath)) return true;
+  if (writeWorkingFile(app, path)) return true;
   app.state.errorCode = 1;
   platform::TextScreen& screen = app.screen();
   screen.showCursor(false);

@@ -27,9 +27,10 @@ bool writeWorkingFile(const App& app, const std::string& path,
                       platform::NewFileMode mode = platform::NewFileMode::LikeReplaced);
 // The bytes writeWorkingFile would write, in memory.
 std::string workingFileImage(const App& app);
-// Writes the working file to workFilePath. When that fails, shows the disk-error message on the
-// active page and waits for a key; returns false. The line texts stay as they are: after a save
-// the program ends, or the memory-full recovery clears and reloads the sheet itself.
-bool saveWorkingFile(App& app);
+// Writes the working file to path (workFilePath, or the memory-full recovery's backup). When that
+// fails, shows the disk-error message on the active page and waits for a key; returns false. The
+// line texts stay as they are: after a save the program ends, or the memory-full recovery clears
+// and reloads the sheet itself.
+bool saveWorkingFile(App& app, const std::string& path);
 
 }  // namespace formulon::workfile

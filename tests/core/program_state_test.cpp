@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "test_app.h"
 
@@ -52,6 +53,26 @@ TEST(ProgramState, InsertBelowTheLastReachableLineOnlyClearsTheSpareSlot) {
   EXPECT_EQ(test.app.state.lastLine, 2000);
   EXPECT_EQ(test.app.sheet.line(2000), "L2000");
   EXPECT_EQ(test.app.sheet.line(2001), "");
+}
+
+// Lines pushed off the end, and lines a paste types beyond it, read in the order a sheet with
+// room would hold them, however the two come in turn.
+TEST(ProgramState, LinesBeyondTheSheetKeepTheOrderOfASheetWithRoom) {
+  LinesBeyond beyond;
+  beyond.pushFront("old");
+  beyond.startTyping("Y", 0);
+  beyond.typingLine().insert(0, "b");
+  beyond.setTypingColumn(1);
+  beyond.breakTypingLine();  // b, then Y with the typing point at its start
+  beyond.stopTyping();
+  beyond.pushFront("a");
+  beyond.startTyping("Z", 0);
+  beyond.breakTypingLine();
+  std::vector<Text> lines;
+  beyond.forEachLine([&lines](const Text& line) { lines.push_back(line); });
+  EXPECT_EQ(lines, (std::vector<Text>{"", "Z", "a", "b", "Y", "old"}));
+  EXPECT_EQ(beyond.typingLine(), "Z");
+  EXPECT_TRUE(beyond.lineMoved());
 }
 
 TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {

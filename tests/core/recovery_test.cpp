@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "core/main_loop.h"
 #include "scratch_dir.h"
 #include "test_app.h"
 #include "workfile/working_file.h"
@@ -61,6 +66,42 @@ TEST(Recovery, BackupThatCannotBeWrittenKeepsTheSheet) {
   EXPECT_EQ(test.app.state.workFilePath, scratch.path("missing/TALLY.FML"));
   EXPECT_EQ(test.app.sheet.line(0), "1+2");
   EXPECT_EQ(test.app.sheet.line(2), "x>A");
+}
+
+// A signal that ends the program while a key is awaited: the terminal runs its save hook there
+// (the save at the end), and the program ends.
+class SignalAtKeyWait : public platform::HeadlessKeyboard {
+ public:
+  std::function<void()> endSignal;
+  void waitKey() override {
+    if (endSignal) {
+      std::exchange(endSignal, nullptr)();
+      throw platform::InputEnded();
+    }
+    HeadlessKeyboard::waitKey();
+  }
+};
+
+// The backup cannot be written (a folder has its name), so the disk-error message waits; the
+// signal then saves the sheet under the working file's name, not the backup's.
+TEST(Recovery, AnEndSignalAtTheBackupsDiskErrorSavesTheWorkingFile) {
+  ScratchDir scratch;
+  scratch.write("TALLY.FML", "\r\n'old\r\n");
+  std::filesystem::create_directory(scratch.path("TALLY.FM_"));
+  platform::HeadlessPlatform headless;
+  SignalAtKeyWait keyboard;
+  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
+  App app(platform);
+  fillSheet(app);
+  app.state.workFilePath = scratch.path("TALLY.FML");
+  ExitOutcome outcome;
+  keyboard.endSignal = [&] { outcome = saveAtEnd(app); };
+  EXPECT_THROW(recoverFromMemoryFull(app), platform::InputEnded);
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(outcome.rescuePath, "");
+  const std::string settings(workfile::settingsRecord(app.state));
+  EXPECT_EQ(scratch.read("TALLY.FML"), settings + "\r\n1+2\r\n' note\r\nx>A\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path("TALLY.FM_")));
 }
 
 }  // namespace

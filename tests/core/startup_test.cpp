@@ -95,6 +95,26 @@ TEST_F(StartUpTest, WorkingFileThatCannotBeOpened) {
   EXPECT_EQ(message, "DISK ERROR");
 }
 
+// A working file that can be read but not written (mode 0444 to a normal user) is told as
+// read-only, and kept as one that cannot be read is: F10 leaves it, the sheet goes to a rescue
+// file.
+TEST_F(StartUpTest, WorkingFileThatCanOnlyBeReadIsToldAsReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  setenv("XDG_DATA_HOME", scratch.path("data").c_str(), 1);
+  scratch.write("READONLY.FML", "ZQA=0\r\n'kept\r\n");
+  ASSERT_EQ(chmod(scratch.path("READONLY.FML").c_str(), 0444), 0);
+  TestApp test;
+  test.keys().append(platform::Key::extended(platform::scan::F10));
+  test.keys().type(" ");
+  const ExitOutcome outcome = startUp(test.app, scratch.path("READONLY.FML"));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(test.app.sheet.line(3), "' It is there but read-only: it stays as it is.");
+  EXPECT_TRUE(test.app.readOnlyWorkFile);
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_FALSE(outcome.rescuePath.empty());
+  EXPECT_EQ(scratch.read("READONLY.FML"), "ZQA=0\r\n'kept\r\n");
+}
+
 // Something is there that cannot be read as the working file (a file of mode 000 to a normal
 // user; a FIFO, a folder, a link that leads nowhere to anyone): the sheet says so, F10 leaves it
 // as it was and the sheet goes to a rescue file.

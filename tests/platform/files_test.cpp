@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,58 @@ TEST_F(FilesTest, RemoveFileTakesExactlyThatName) {
   EXPECT_EQ(names(), std::vector<std::string>{"ab.fml"});
   EXPECT_TRUE(removeFile(path("gone.fml")));  // missing is no error
   EXPECT_FALSE(removeFile(scratch_.root()));
+}
+
+// What a save cut short left: the temporary files of the working file's own name pattern, of this
+// user, last changed before the program started. A file changed since (a save under way in
+// another run), other names, a folder and a link stay.
+TEST_F(FilesTest, StaleTemporariesOfTheWorkingFileAreRemoved) {
+  const auto changedAgo = [this](const std::string& name, long seconds) {
+    timespec when{::time(nullptr) - seconds, 0};
+    if (seconds == 0) when.tv_nsec = UTIME_NOW;
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+  };
+  scratch_.write("TALLY.FML", "x");
+  for (const char* name :
+       {".TALLY.FML.a1B2c3", ".TALLY.FML.Zz9900", ".TALLY.FML.now123", ".TALLY.FML.abc12",
+        ".TALLY.FML.abc1234", ".TALLY.FML.ab-123", ".OTHER.FML.abc123", "TALLY.FML.abc123"}) {
+    scratch_.write(name, "y");
+    changedAgo(name, 3600);
+  }
+  changedAgo(".TALLY.FML.now123", 0);
+  ASSERT_EQ(::mkdir(path(".TALLY.FML.folder").c_str(), 0700), 0);
+  changedAgo(".TALLY.FML.folder", 3600);
+  ASSERT_EQ(::symlink("TALLY.FML", path(".TALLY.FML.link12").c_str()), 0);
+  changedAgo(".TALLY.FML.link12", 3600);
+  removeStaleTemporaries(path("TALLY.FML"));
+  std::vector<std::string> left = names();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".OTHER.FML.abc123", ".TALLY.FML.ab-123",
+                                            ".TALLY.FML.abc12", ".TALLY.FML.abc1234",
+                                            ".TALLY.FML.folder", ".TALLY.FML.link12",
+                                            ".TALLY.FML.now123", "TALLY.FML", "TALLY.FML.abc123"}));
+}
+
+// The temporary files of a working file reached through a symbolic link lie beside its target;
+// another user's stay.
+TEST_F(FilesTest, StaleTemporariesAreLookedForBesideTheTarget) {
+  ASSERT_EQ(::mkdir(path("real").c_str(), 0700), 0);
+  scratch_.write("real/W.FML", "x");
+  ASSERT_EQ(::symlink("real/W.FML", path("W.FML").c_str()), 0);
+  scratch_.write("real/.W.FML.abcdef", "y");
+  scratch_.write("real/.W.FML.theirs", "y");
+  const timespec old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  for (const char* name : {"real/.W.FML.abcdef", "real/.W.FML.theirs"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), old, 0), 0);
+  }
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path("real/.W.FML.theirs").c_str(), 65534, 65534), 0);
+  }
+  removeStaleTemporaries(path("W.FML"));
+  EXPECT_FALSE(scratch_.exists("real/.W.FML.abcdef"));
+  EXPECT_EQ(scratch_.exists("real/.W.FML.theirs"), root);
 }
 
 TEST(ProgramDirectory, IsTheFolderOfThisProgramWithATrailingSlash) {

@@ -48,5 +48,38 @@ TEST(Paste, LineBreaksOnAFullSheetKeepEveryLine) {
   EXPECT_TRUE(*result.saved == workFileOf(records)) << result.saved->substr(0, 200);
 }
 
+// Past the end of a full sheet the paste goes on beyond it: the saved file reads as the sheet
+// would if it had room, and the rest of the line the paste went into joins its last line.
+TEST(Paste, LinesPastTheEndOfAFullSheetKeepTheirOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // the sheet, the cursor on its last line, column 1
+    std::vector<std::string> pasted;  // joined by line breaks, none after the last
+    std::vector<std::string> after;
+  };
+  std::vector<std::string> fullSheet;
+  for (int i = 1; i <= 2001; ++i) fullSheet.push_back("L" + std::to_string(i));
+  std::vector<std::string> fullSheetThen = fullSheet;
+  fullSheetThen.back() = "a";
+  fullSheetThen.insert(fullSheetThen.end(), {"b", "cL2001"});
+  std::vector<std::string> numbered;
+  for (int i = 1; i <= 2005; ++i) numbered.push_back("L" + std::to_string(i));
+  const Case cases[] = {
+      {"empty_sheet", {""}, numbered, numbered},
+      {"last_line_of_a_full_sheet", fullSheet, {"a", "b", "c"}, fullSheetThen},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> records = test.before;
+    records.insert(records.begin(), defaultSettings(static_cast<int>(test.before.size()) - 1, 0));
+    std::string text;
+    for (const std::string& line : test.pasted) text += (text.empty() ? "" : "\n") + line;
+    const ScenarioResult result =
+        runScenario({workFileOf(records), "<paste>" + text + "</paste><F10>", {}});
+    ASSERT_TRUE(result.saved) << test.name;
+    EXPECT_TRUE(sheetLinesOf(*result.saved) == test.after) << test.name;
+    EXPECT_EQ(result.state.currentLine, 2000) << test.name;
+  }
+}
+
 }  // namespace
 }  // namespace formulon::testing

@@ -2,6 +2,9 @@
 // memory running out.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "scenario_runner.h"
 #include "settings_text.h"
 #include "text_memory.h"
@@ -38,6 +41,47 @@ TEST(Program, SheetAtItsCapacity) {
   settings.topLine = 1985;
   kept.insert(kept.begin(), std::string(workfile::settingsRecord(settings)));
   EXPECT_TRUE(*result.saved == workFileOf(kept)) << result.saved->substr(0, 120);
+}
+
+// Alt+Z and Alt+C on the last line of a full sheet open the line below beyond the sheet, where a
+// save keeps it in order, with the cursor's place there for a paste; the status line says so
+// until the next key typed.
+TEST(Program, LineOpenedBelowTheEndOfAFullSheetGoesBeyondIt) {
+  struct Case {
+    const char* name;
+    int lines;  // in the file; the cursor on the last one it reaches
+    const char* keys;
+    std::vector<std::string> lastLines;  // of the saved file, from index 1999 on
+    bool notice;
+  };
+  const Case cases[] = {
+      {"split", 2001, "<Home><Right><Right><A-z><F10>", {"'L2000", "'L", "2001"}, true},
+      {"copy", 2001, "<A-c><F10>", {"'L2000", "'L2001", "'L2001"}, true},
+      {"paste_after_the_split",
+       2001,
+       "<A-z><paste>x\ny</paste><F10>",
+       {"'L2000", "", "x", "y'L2001"},
+       true},
+      {"a_key_ends_the_notice", 2001, "<A-z>x<F10>", {"'L2000", "x", "'L2001"}, false},
+      {"loaded_line_out_of_reach_follows",
+       2002,
+       "<A-z><F10>",
+       {"'L2000", "", "'L2001", "'L2002"},
+       true},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> records = numberedLines(test.lines);
+    records.insert(records.begin(), defaultSettings(2000, 0));
+    const ScenarioResult result = runScenario({workFileOf(records), test.keys, {}});
+    ASSERT_TRUE(result.saved) << test.name;
+    std::vector<std::string> expected = numberedLines(1999);
+    expected.insert(expected.end(), test.lastLines.begin(), test.lastLines.end());
+    EXPECT_TRUE(sheetLinesOf(*result.saved) == expected) << test.name;
+    EXPECT_EQ(result.rows[24].substr(0, 46).find("Line moved past End") != std::string::npos,
+              test.notice)
+        << test.name << ": " << result.rows[24];
+    EXPECT_EQ(result.state.currentLine, 2000) << test.name;
+  }
 }
 
 // A file as the original program wrote it (CP437, CR LF, a settings record): the next start

@@ -51,6 +51,16 @@ std::string workFileOf(const std::vector<std::string>& records) {
   return bytes;
 }
 
+std::vector<std::string> sheetLinesOf(const std::string& workFile) {
+  std::vector<std::string> lines;
+  for (std::size_t at = workFile.find("\r\n") + 2; at < workFile.size();) {
+    const std::size_t end = workFile.find("\r\n", at);
+    lines.push_back(workFile.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 std::string defaultSettings(int currentLine, int cursorColumn) {
   return settingsWith("B=" + std::to_string(currentLine) + " E=" + std::to_string(cursorColumn));
 }

@@ -39,6 +39,8 @@ ScenarioResult runScenario(const ScenarioRun& run);
 std::string cp437Of(const std::string& utf8);
 // Records joined as a working file: each followed by CR LF.
 std::string workFileOf(const std::vector<std::string>& records);
+// The records of a working file after its settings record (each ended by CR LF).
+std::vector<std::string> sheetLinesOf(const std::string& workFile);
 
 // The settings record of the default settings with currentLine and cursorColumn as given.
 std::string defaultSettings(int currentLine = 0, int cursorColumn = 0);

@@ -4,14 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.bash"
 
-start "'$binary' WORK.FML"
-wait_for " Line 1  Col 1"
-for line in 1 2 3 4; do
-  tmux_ send-keys -t session Enter
-  wait_for " Line $((line + 1))  Col 1"
-done
-tmux_ send-keys -t session -l "(x+1)>x0+£5"
-wait_for " Line 5  Col 12"
+start_with_endless_loop
 tmux_ send-keys -t session Enter
 sleep 0.3
 tmux_ send-keys -t session -l "a"

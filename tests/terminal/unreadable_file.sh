@@ -2,7 +2,8 @@
 # A working file that is there but cannot be read is never written over: mode 000 and 200 to a
 # normal user (the test drops to nobody when it runs as root), and a read error after the first
 # block (injected with the read_faults library, $2). The sheet says so, F10 shows the disk error
-# and the sheet goes to a private rescue file; standard error tells.
+# and the sheet goes to a private rescue file; standard error tells. One that can be read but not
+# written (mode 444) is kept the same way, told as read-only.
 set -euo pipefail
 source "$(dirname "$0")/lib/session.bash"
 faults=$(realpath "$2")
@@ -13,23 +14,28 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 check_kept() {
-  local name=$1 notice=$2 data=$3
+  local name=$1 notice=$2 data=$3 told=${4:-"could not be read, so it was not written"}
   wait_for "$notice"
   wait_for "At the end this sheet is saved to a rescue file."
-  exit_unsaved "could not be read, so it was not written"
+  exit_unsaved "$told"
   cmp -s "$work/$name" "$work/before" || fail "$name was written over"
   ls "$data"/formulon/"${name%.FML}"-*.FML > /dev/null 2>&1 || fail "no rescue file for $name"
   no_stray_files
 }
 
-for mode in 000 200; do
+for mode in 000 200 444; do
   name="MODE$mode.FML"
   printf "ZQA=0\r\n'precious\r\n" > "$work/$name"
   cp "$work/$name" "$work/before"
   chown 65534:65534 "$work/$name" 2>/dev/null || true
   chmod "$mode" "$work/$name"
   start "$as_user env XDG_DATA_HOME='$work/data' HOME='$work' '$binary' $name"
-  check_kept "$name" "It is there but cannot be read: it stays as it is." "$work/data"
+  if [ "$mode" = 444 ]; then
+    check_kept "$name" "It is there but read-only: it stays as it is." "$work/data" \
+      "$name is read-only, so it was not written over"
+  else
+    check_kept "$name" "It is there but cannot be read: it stays as it is." "$work/data"
+  fi
   chmod 600 "$work/$name"
 done
 

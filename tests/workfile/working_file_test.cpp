@@ -159,7 +159,7 @@ TEST(WorkingFile, SavesTheSettingsAndEveryLineWithCrLf) {
   TestApp test;
   test.app.state.workFilePath = scratch.path("TALLY.FML");
   test.app.state.lastLine = 0;
-  ASSERT_TRUE(saveWorkingFile(test.app));
+  ASSERT_TRUE(saveWorkingFile(test.app, test.app.state.workFilePath));
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings + "\r\n\r\n");
 
   test.app.state.lastLine = 3;
@@ -169,7 +169,7 @@ TEST(WorkingFile, SavesTheSettingsAndEveryLineWithCrLf) {
   test.app.sheet.line(2) = "' note";
   test.app.sheet.line(3) = repeat('9', 2000);
   test.app.sheet.line(4) = "beyond the last line";
-  ASSERT_TRUE(saveWorkingFile(test.app));
+  ASSERT_TRUE(saveWorkingFile(test.app, test.app.state.workFilePath));
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings +
                                            "\r\n2x^3+\x9C"
                                            "1\r\n\r\n' note\r\n" +
@@ -186,7 +186,7 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
     saving.app.sheet.line(i) =
         repeat(static_cast<char>('a' + i % 26), static_cast<std::size_t>(1 + (i * 37) % 2000));
   }
-  ASSERT_TRUE(saveWorkingFile(saving.app));
+  ASSERT_TRUE(saveWorkingFile(saving.app, saving.app.state.workFilePath));
   TestApp loading;
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
@@ -203,7 +203,7 @@ TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
   test.app.state.lastLine = 0;
   test.app.sheet.line(0) = "kept";
   test.keys().type("xy");
-  EXPECT_FALSE(saveWorkingFile(test.app));
+  EXPECT_FALSE(saveWorkingFile(test.app, test.app.state.workFilePath));
   EXPECT_NE(test.app.state.errorCode, 0);
   std::string row;
   for (int column = 14; column < 14 + 53; ++column)

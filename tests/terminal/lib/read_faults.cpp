@@ -1,6 +1,8 @@
 // Put in front of the C library with LD_PRELOAD by the real-terminal tests: a read of the file
 // whose name ends in $FORMULON_FAIL_READ fails with EIO from byte $FORMULON_FAIL_AFTER on, as a
-// disk with a bad block would fail, so that the program's handling of read errors can be seen.
+// disk with a bad block would fail, so that the program's handling of read errors can be seen;
+// and each fsync takes $FORMULON_SLOW_FSYNC seconds more, as on a slow disk, so that a save can be
+// cut short from outside while it runs.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 namespace {
 
 using ReadFunction = ssize_t (*)(int, void*, size_t);
+using SyncFunction = int (*)(int);
 
 bool isFailingFile(int fd) {
   const char* name = std::getenv("FORMULON_FAIL_READ");
@@ -37,4 +40,12 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     if (position + static_cast<off_t>(count) > limit) count = static_cast<size_t>(limit - position);
   }
   return real(fd, buffer, count);
+}
+
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<SyncFunction>(::dlsym(RTLD_NEXT, "fsync"));
+  if (const char* delay = std::getenv("FORMULON_SLOW_FSYNC")) {
+    ::sleep(static_cast<unsigned>(std::atoi(delay)));
+  }
+  return real(fd);
 }

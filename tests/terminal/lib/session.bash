@@ -57,6 +57,18 @@ wait_ended() {
   fail "the program did not end"
 }
 
+# Starts the program on a new WORK.FML and types, on line 5, a loop that never ends once entered.
+start_with_endless_loop() {
+  start "'$binary' WORK.FML"
+  wait_for " Line 1  Col 1"
+  for line in 1 2 3 4; do
+    tmux_ send-keys -t session Enter
+    wait_for " Line $((line + 1))  Col 1"
+  done
+  tmux_ send-keys -t session -l "(x+1)>x0+£5"
+  wait_for " Line 5  Col 12"
+}
+
 # The settings record of the default settings.
 settings="ZQA=0 B=0 C=0 D=0 E=0 F=58 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1"
 settings+=" T=1 U=62 V=55 W=0"
