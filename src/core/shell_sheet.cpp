@@ -88,7 +88,7 @@ void ShellSheet::moveTo(int line) {
 void ShellSheet::startAfresh() {
   app_.sheet.clearTexts();
   for (int line = 0; line < Sheet::Slots; ++line) app_.sheet.value(line) = 0;
-  app_.beyond.pushedOff.clear();
+  app_.beyond.clearLines();
   app_.state.lastLine = 0;
   app_.state.topLine = 0;
   moveTo(0);

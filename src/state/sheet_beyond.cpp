@@ -37,4 +37,11 @@ void LinesBeyond::breakTypingLine() {
   column_ = 0;
 }
 
+void LinesBeyond::clearLines() {
+  passed_.clear();
+  pushedOff_.clear();
+  column_ = 0;
+  typing_ = false;
+}
+
 }  // namespace formulon

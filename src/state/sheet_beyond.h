@@ -41,6 +41,8 @@ class LinesBeyond {
   void clearLineMoved() { moved_ = false; }
 
   bool holdsLines() const { return !passed_.empty() || !pushedOff_.empty(); }
+  // Forgets every line beyond the sheet and the typing point: a fresh sheet starts.
+  void clearLines();
   // Every line, in the order of the file.
   template <class Visit>
   void forEachLine(Visit visit) const {
