@@ -252,6 +252,5 @@ void nestedEvaluation(Machine& m, int n);
 // Functions (functions.cpp).
 void functionStep(Machine& m, int op);
 [[gnu::cold]] void postfixFactorial(Machine& m);
-double power(App& app, double base, double exponent);
 
 }  // namespace formulon::eval

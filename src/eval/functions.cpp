@@ -127,7 +127,12 @@ double mantissaOf(App& app, double lnValue, double& exponent) {
 
 }  // namespace
 
-double clampedExp(App& app, double x) {
+namespace {
+
+// The exponential of an extended-precision exponent, limited to -231..231 with a beep, rounded
+// once to a 64-bit float: ln, the product and e^x all stay in the coprocessor's 80-bit format,
+// so that 3^2 is 9 and 10^-3 is the float nearest to 0.001.
+double clampedExtendedExp(App& app, long double x) {
   if (x < -ExponentLimit) {
     x = -ExponentLimit;
     app.sound().beep();
@@ -135,7 +140,13 @@ double clampedExp(App& app, double x) {
     x = ExponentLimit;
     app.sound().beep();
   }
-  return std::exp(x);
+  return static_cast<double>(std::exp(x));
+}
+
+}  // namespace
+
+double clampedExp(App& app, double x) {
+  return clampedExtendedExp(app, x);
 }
 
 double power(App& app, double base, double exponent) {
@@ -145,7 +156,8 @@ double power(App& app, double base, double exponent) {
     if (std::floor(exponent) != exponent) app.sound().beep();  // the magnitude's power, negated
   }
   if (std::fabs(base) <= Floor) return 0;
-  return clampedExp(app, std::log(std::fabs(base)) * exponent) * sign;
+  const long double exponentOfE = std::log(std::fabs(static_cast<long double>(base))) * exponent;
+  return clampedExtendedExp(app, exponentOfE) * sign;
 }
 
 // value and result may be the same cell (the postfix "!" on the running product).
