@@ -196,10 +196,13 @@ inline void applyPending(Machine& m) {
   applyPending(m, m.lookahead());
 }
 void closeTerm(Machine& m, int c);
-// Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
-void closeBracket(Machine& m, const Lookahead& ahead);
+// What closes a level: a closing bracket of the text, or the end of an assignment or of the
+// formula.
+enum class Closer : std::uint8_t { Bracket, LevelEnd };
+// Closes one level. ahead is what follows scanPos.
+void closeBracket(Machine& m, const Lookahead& ahead, Closer closer);
 inline void closeBracket(Machine& m) {
-  closeBracket(m, m.lookahead());
+  closeBracket(m, m.lookahead(), Closer::LevelEnd);
 }
 
 // Registers and operands (registers.cpp).

@@ -366,7 +366,7 @@ void registerAccess(Machine& m, int c, const Lookahead& ahead) {
 
 }  // namespace
 
-void closeBracket(Machine& m, const Lookahead& ahead) {
+void closeBracket(Machine& m, const Lookahead& ahead, Closer closer) {
   if (m.operatorTop > 0) {
     closeTerm(m, m.ev.current);
     if (m.operatorBelow(1) == code::AssignMark) {
@@ -386,10 +386,15 @@ void closeBracket(Machine& m, const Lookahead& ahead) {
     m.lowerOperatorTop();
   }
   m.operand = m.topValue();
-  if (m.operatorTop > 0) {
-    m.lowerBoth();
-  } else {
+  if (m.operatorTop == 0) {
     m.beep();
+  } else if (m.valueTop == 0 && closer == Closer::Bracket) {
+    // A bracket whose level holds no value (one never opened, as in "a)"): there is nothing to
+    // close, so the stacks stay as they are and no operand is applied.
+    m.beep();
+    return;
+  } else {
+    m.lowerBoth();
   }
   dispatchPending(m, ahead);
 }
@@ -411,10 +416,11 @@ void additiveStep(Machine& m, int c) {
 }
 
 void closingBracketAction(Machine& m, const Lookahead& ahead) {
-  closeBracket(m, ahead);
+  closeBracket(m, ahead, Closer::Bracket);
   if (m.restarted() || !m.ev.pendingBracketAssign) return;
   m.ev.pendingBracketAssign = false;
-  closeBracket(m, ahead);  // the bracket also completes the assignment that began inside it
+  // The bracket also completes the assignment that began inside it.
+  closeBracket(m, ahead, Closer::LevelEnd);
 }
 
 // A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
