@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bignum/factorial.h"
-#include "eval/evaluation.h"
+#include "eval/machine.h"
 
 namespace formulon::eval {
 
@@ -199,25 +199,32 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
 }
 
 void functionStep(Machine& m, int op) {
-  const double t = m.operand;
-  double value = 0;
   const bool arc = (op == 's' || op == 'c' || op == 't') && m.operatorBelow(1) == code::Arc;
+  m.emit({.code = OpCode::Function, .letter = static_cast<std::uint8_t>(op), .flag = arc});
   if (arc) {
-    value = arcForm(m.ev.app, op, t);
     // The "a" below leaves with the function; the function stays on top for the continuation.
-    auto& stack = m.ev.operatorStack;
-    const auto top = static_cast<std::size_t>(m.operatorTop);
-    if (top > 0) stack[top - 1] = stack[top];
+    if (m.operatorTop > 0) {
+      m.operatorStack[static_cast<std::size_t>(m.operatorTop - 1)] =
+          m.operatorStack[static_cast<std::size_t>(m.operatorTop)];
+    }
     m.lowerOperatorTop();
-  } else {
-    value = prefixFunction(m.ev.app, op, t);
   }
-  assignFinite(m.operand, value);
 }
 
-void postfixFactorial(Machine& m) {
+double functionValue(App& app, int op, bool arc, double t) {
+  return arc ? arcForm(app, op, t) : prefixFunction(app, op, t);
+}
+
+void postfixFactorial(App& app, double& top) {
   double exponent = 0;
-  factorial(m.ev.app, m.topValue(), 1, 10, m.topValue(), exponent);
+  factorial(app, top, 1, 10, top, exponent);
+}
+
+double literalFactorial(App& app, double value, bool fraction, int base) {
+  double result = 0;
+  double exponent = 0;
+  factorial(app, value, fraction ? 1 : 0, base, result, exponent);
+  return value;
 }
 
 }  // namespace formulon::eval

@@ -137,6 +137,7 @@ void readToken(const Reader& reader, int position, int extMode, Token& token) {
   const std::uint8_t c = foldCharacter(static_cast<std::uint8_t>(reader.at(position)));
   token.current = c;
   token.code = c;
+  token.column = position;
   token.last = position;
   switch (classOf(c)) {
     case CharClass::Skip:
@@ -220,7 +221,7 @@ void readToken(const Text& text, int position, int extMode, Token& token) {
       return;
     }
     if (stacksOnly) {
-      token.leading[token.leadingSteps++] = {token.action, token.code};
+      token.leading[token.leadingSteps++] = {token.action, token.code, token.column};
     } else if (token.action != Action::Skip) {
       return;
     }

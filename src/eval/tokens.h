@@ -52,12 +52,14 @@ struct Lookahead {
 struct LeadingStep {
   Action action = Action::Push;
   std::uint8_t code = 0;
+  std::int32_t column = 0;  // where it stands in the text
 };
 
 inline constexpr int MaxLeadingSteps = 4;
 
 struct Token {
   double value = 0;         // a number's value (before its factorial)
+  std::int32_t column = 0;  // where the action's first character stands in the text
   std::int32_t last = 0;    // where the scan stands once the action has read its characters
   std::uint32_t epoch = 0;  // the reading of the text this token belongs to (TokenTable)
   Lookahead ahead;          // what follows last
