@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "eval/functions.h"
 #include "eval/machine.h"
@@ -16,23 +17,27 @@ constexpr int TokensAtOnce = 4096;
 // Beyond this many ops the program starts anew (a long text, a loop that takes many paths).
 constexpr std::size_t OpLimit = 1 << 16;
 
-// FNV-1a over what tells two block keys apart.
-std::size_t hashOf(const BlockKey& key) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  auto add = [&hash](std::uint64_t value) {
-    hash ^= value;
-    hash *= 0x100000001b3ULL;
-  };
+// What tells two block keys apart, mixed: the operator stack is read four entries at a time.
+std::uint64_t hashOf(const BlockKey& key) {
   const Structure& s = key.structure;
-  add(key.end ? 1 : 0);
-  add(static_cast<std::uint32_t>(key.scanPos));
-  for (const std::int16_t op : s.operatorStack) add(static_cast<std::uint16_t>(op));
-  add(static_cast<std::uint16_t>(s.operatorTop));
-  add(static_cast<std::uint16_t>(s.valueTop));
-  add(static_cast<std::uint32_t>(s.termCount));
-  add(static_cast<std::uint16_t>(s.current));
-  add(s.pendingBracketAssign ? 1 : 0);
-  return static_cast<std::size_t>(hash);
+  std::uint64_t hash =
+      (static_cast<std::uint64_t>(key.end) << 32) ^ static_cast<std::uint32_t>(key.scanPos) ^
+      (static_cast<std::uint64_t>(static_cast<std::uint16_t>(s.operatorTop)) << 40) ^
+      (static_cast<std::uint64_t>(static_cast<std::uint16_t>(s.valueTop)) << 48) ^
+      (static_cast<std::uint64_t>(s.pendingBracketAssign) << 63);
+  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x9E3779B97F4A7C15ULL; };
+  mix(static_cast<std::uint32_t>(s.termCount) |
+      (static_cast<std::uint64_t>(static_cast<std::uint16_t>(s.current)) << 32));
+  constexpr std::size_t Words = sizeof s.operatorStack / sizeof(std::uint64_t);
+  for (std::size_t i = 0; i < Words; ++i) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &s.operatorStack[i * 4], sizeof word);
+    mix(word);
+  }
+  for (std::size_t i = Words * 4; i < s.operatorStack.size(); ++i) {
+    mix(static_cast<std::uint16_t>(s.operatorStack[i]));
+  }
+  return hash ^ (hash >> 29);
 }
 
 bool sameKey(const BlockKey& a, const BlockKey& b) {
@@ -172,7 +177,6 @@ void Program::reset(App& app, Text& source, int extMode) {
 void Program::clear() {
   ops_.clear();
   links_.clear();
-  linkIndex_.clear();
   branches_.clear();
   names_.clear();
   startLink_ = linkTo({.end = source_->empty()});
@@ -183,14 +187,13 @@ void Program::makeRoom() {
 }
 
 std::int32_t Program::linkTo(const BlockKey& key) {
-  const std::size_t hash = hashOf(key);
-  for (auto [at, end] = linkIndex_.equal_range(hash); at != end; ++at) {
-    if (sameKey(links_[static_cast<std::size_t>(at->second)].key, key)) return at->second;
+  // Links are few (the start, the end steps, the restarts): a search by the hash serves.
+  const std::uint64_t hash = hashOf(key);
+  for (std::size_t i = 0; i < links_.size(); ++i) {
+    if (links_[i].hash == hash && sameKey(links_[i].key, key)) return static_cast<std::int32_t>(i);
   }
-  const auto link = static_cast<std::int32_t>(links_.size());
-  links_.push_back({key, -1});
-  linkIndex_.emplace(hash, link);
-  return link;
+  links_.push_back({key, hash, -1});
+  return static_cast<std::int32_t>(links_.size() - 1);
 }
 
 std::int32_t Program::entry(std::int32_t link) {
@@ -249,57 +252,65 @@ std::int32_t Program::compile(BlockKey token, std::vector<std::uint8_t> outcomes
   joined_ = ops_.size();
   Compiler compiler(*this, token, outcomes);
   Machine m(compiler, *app_, *source_, token.structure, token.scanPos);
-  bool end = token.end;
   for (int tokens = 1;; ++tokens) {
-    BlockKey next;
-    if (!end) {
-      compileToken(m, tokens_.at(m.scanPos));
-      assert(compiler.emitting());
-      ++m.scanPos;
-      if (m.flow == Flow::Stopped || m.flow == Flow::RunningTotal) {
-        // An end at once leaves the position on its step.
-        m.emit({.code = OpCode::Stop,
-                .letter = static_cast<std::uint8_t>(m.flow),
-                .index = m.scanPos - 1});
-        break;
-      }
-      next = {m.flow == Flow::EndAfterStep || m.scanPos > m.length(), m.scanPos, m};
-      if (m.rewrites) {
-        m.emit({.code = OpCode::EndAfterShow, .index = linkTo(next)});
-        break;
-      }
-      if (m.mayEnd && !next.end) {
-        m.emit({.code = OpCode::EndIfEnded, .index = linkTo({true, m.scanPos, m})});
-      }
-    } else {
-      if (compileEnd(m)) {
-        m.emit({.code = OpCode::Finish});
-        break;
-      }
-      // Closing the final level restarted the scan: it goes on from the first character.
-      m.emit({.code = OpCode::ResetFlow});
-      m.flow = Flow::Scanning;
-      m.scanPos = 1;
-      next = {m.length() == 0, 1, m};
-    }
-    // A restart and an end step are reached from more than one place; a long text goes on in
-    // its next part when a run gets there.
-    if (next.end || m.restarted || tokens == TokensAtOnce) {
-      const std::int32_t link = linkTo(next);
-      const std::int32_t at = links_[static_cast<std::size_t>(link)].op;
-      if (at >= 0 || tokens == TokensAtOnce) {
-        m.emit({.code = OpCode::Jump, .index = link, .target = at});
-        break;
-      }
-      links_[static_cast<std::size_t>(link)].op = static_cast<std::int32_t>(ops_.size());
-      joined_ = ops_.size();
-    }
+    const Onward next = token.end ? compileEndStep(m) : compileTokenStep(m);
+    assert(compiler.emitting());
+    if (next == Onward::Done) break;
+    token.end = next == Onward::EndStep;
+    if (joins(m, token.end, tokens == TokensAtOnce)) break;
     m.restarted = false;
     m.mayEnd = false;
-    compiler.startToken(next);
-    end = next.end;
+    compiler.startToken({token.end, m.scanPos, m});
   }
   return first;
+}
+
+Program::Onward Program::compileTokenStep(Machine& m) {
+  compileToken(m, tokens_.at(m.scanPos));
+  ++m.scanPos;
+  if (m.flow == Flow::Stopped || m.flow == Flow::RunningTotal) {
+    // An end at once leaves the position on its step.
+    m.emit({.code = OpCode::Stop,
+            .letter = static_cast<std::uint8_t>(m.flow),
+            .index = m.scanPos - 1});
+    return Onward::Done;
+  }
+  const bool end = m.flow == Flow::EndAfterStep || m.scanPos > m.length();
+  if (m.rewrites) {
+    m.emit({.code = OpCode::EndAfterShow, .index = linkTo({true, m.scanPos, m})});
+    return Onward::Done;
+  }
+  if (m.mayEnd && !end) {
+    m.emit({.code = OpCode::EndIfEnded, .index = linkTo({true, m.scanPos, m})});
+  }
+  return end ? Onward::EndStep : Onward::Token;
+}
+
+Program::Onward Program::compileEndStep(Machine& m) {
+  if (compileEnd(m)) {
+    m.emit({.code = OpCode::Finish});
+    return Onward::Done;
+  }
+  // Closing the final level restarted the scan: it goes on from the first character.
+  m.emit({.code = OpCode::ResetFlow});
+  m.flow = Flow::Scanning;
+  m.scanPos = 1;
+  return m.length() == 0 ? Onward::EndStep : Onward::Token;
+}
+
+bool Program::joins(Machine& m, bool end, bool partDone) {
+  // A restart and an end step are reached from more than one place; a long text goes on in its
+  // next part when a run gets there.
+  if (!end && !m.restarted && !partDone) return false;
+  const std::int32_t link = linkTo({end, m.scanPos, m});
+  const std::int32_t at = links_[static_cast<std::size_t>(link)].op;
+  if (at >= 0 || partDone) {
+    m.emit({.code = OpCode::Jump, .index = link, .target = at});
+    return true;
+  }
+  links_[static_cast<std::size_t>(link)].op = static_cast<std::int32_t>(ops_.size());
+  joined_ = ops_.size();
+  return false;
 }
 
 namespace {

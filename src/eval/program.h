@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "eval/evaluation.h"
@@ -11,6 +10,8 @@
 
 // The compiled form of a formula text. Internal to the evaluator.
 namespace formulon::eval {
+
+struct Machine;
 
 // Where a compiled block begins: the token the scan meets at scanPos, or the end step with the
 // scan at scanPos, with the structure the evaluation stands in there.
@@ -49,6 +50,7 @@ class Program {
   // of a long text): its key, and where it begins once compiled.
   struct Link {
     BlockKey key;
+    std::uint64_t hash = 0;
     std::int32_t op = -1;
   };
 
@@ -61,6 +63,14 @@ class Program {
   // Compiles the block that starts at token, or with outcomes, the rest of the token after its
   // decisions have taken them, and what follows until a block that is already compiled.
   std::int32_t compile(BlockKey token, std::vector<std::uint8_t> outcomes);
+  // What follows a compiled step: the next token, the end step, or nothing more to compile.
+  enum class Onward : std::uint8_t { Token, EndStep, Done };
+  Onward compileTokenStep(Machine& m);
+  Onward compileEndStep(Machine& m);
+  // The block that follows starts at a link (a restart, an end step, the next part of a long
+  // text): the link is registered there, or a jump to it ends the compiling when it is compiled
+  // already or when this part is done. Returns true when the compiling ends.
+  bool joins(Machine& m, bool end, bool partDone);
   // Where the link of the transition at pc leads, and the branch of a decision's outcome.
   std::int32_t follow(std::int32_t pc);
   std::int32_t branch(std::int32_t pc, int outcome);
@@ -74,7 +84,6 @@ class Program {
   TokenTable tokens_;
   std::vector<Op> ops_;
   std::vector<Link> links_;
-  std::unordered_multimap<std::size_t, std::int32_t> linkIndex_;  // by the key's hash
   std::int32_t startLink_ = 0;
   std::vector<Branch> branches_;
   std::vector<Text> names_;  // the label names
