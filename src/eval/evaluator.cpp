@@ -133,7 +133,6 @@ bool lineOperatorStep(Machine& m, int op) {
   const bool storeForm = m.operatorTop >= 3 && m.operatorBelow(1) == code::Store;
   // The stored value carries the sign of its term, below the ">" that stays on top.
   const bool negate = storeForm && m.operatorBelow(3) == code::Minus;
-  m.mayEnd = true;  // F1 or the loop limit end the scan
   const int outcome = m.decide({.code = OpCode::LineStep,
                                 .letter = static_cast<std::uint8_t>(op),
                                 .flag = storeForm,
@@ -141,7 +140,10 @@ bool lineOperatorStep(Machine& m, int op) {
                                 .slot = m.valueSlot(),
                                 .index = -1},  // its branch, once compiled
                                2);
-  if (outcome == 0) return true;
+  if (outcome == 0) {
+    m.mayEnd = true;  // F1 or the loop limit end the scan; a store or a restart never does
+    return true;
+  }
   if (storeForm) {
     m.lowerOperatorTop();  // the line operator leaves; ">" is on top
     return true;
