@@ -127,7 +127,8 @@ void pollEvents(App& app) {
 
 // The outcome: 0 the scan goes on; 1 the value was stored into the line (the store form), or the
 // line refers to itself and the scan restarts.
-Decided Program::lineStep(Evaluation& ev, const Op& op, double operand) {
+[[gnu::always_inline]] inline Decided Program::lineStep(Evaluation& ev, const Op& op,
+                                                        double operand) {
   App& app = ev.app;
   double& f = app.registers.regF;
   if (op.letter != code::LineReference) {
