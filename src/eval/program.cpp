@@ -234,7 +234,11 @@ std::int32_t Program::branch(std::int32_t pc, int outcome) {
   const std::int32_t op = compile(path.token, path.outcomes);
   branches_[index].op = op;
   Op& decision = ops_[static_cast<std::size_t>(pc)];
-  if (decision.code == OpCode::LineStep) decision.index = op;  // its only branch
+  if (decision.code == OpCode::LineStep) {
+    // Its only branch; a restart's branch is a jump alone, and leads where the jump leads.
+    const Op& first = ops_[static_cast<std::size_t>(op)];
+    decision.index = first.code == OpCode::Jump && first.target >= 0 ? first.target : op;
+  }
   return op;
 }
 
