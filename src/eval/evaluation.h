@@ -95,6 +95,8 @@ enum class OpCode : std::uint8_t {
   PushTop,           // LoadTop (of other) + StoreProduct
   MultiplyConstant,  // SetOperand + MultiplyTop
   MultiplyByTop,     // LoadTop (of other) + MultiplyTop
+  LessConstant,      // SetOperand + Less
+  EqualConstant,     // SetOperand + Equal
   DivideTop,
   RaiseTop,
   Negate,

@@ -323,6 +323,12 @@ namespace {
 // A step that takes the operand of the step before it runs with it as one, where the pair has a
 // step of its own. Returns false when it has none.
 bool joinSteps(Op& first, const Op& second) {
+  if (first.code == OpCode::SetOperand &&
+      (second.code == OpCode::Less || second.code == OpCode::Equal)) {
+    first.code = second.code == OpCode::Less ? OpCode::LessConstant : OpCode::EqualConstant;
+    first.slot = second.slot;
+    return true;
+  }
   const bool store = second.code == OpCode::StoreProduct;
   if (!store && second.code != OpCode::MultiplyTop) return false;
   switch (first.code) {
@@ -410,6 +416,8 @@ Flow Program::run(Evaluation& ev, int& stop) {
       &&PushTop,
       &&MultiplyConstant,
       &&MultiplyByTop,
+      &&LessConstant,
+      &&EqualConstant,
       &&DivideTop,
       &&RaiseTop,
       &&Negate,
@@ -505,11 +513,15 @@ RaiseTop:
 Negate:
   operand = -operand;
   FORMULON_NEXT;
+EqualConstant:
+  operand = op->value;  // and on as Equal
 Equal:
   if (std::fabs(operand) < Floor) operand = Floor;
   operand = operand == VALUE(op->slot) ? -1 : 0;
   VALUE(op->slot) = 1;  // the product marker below multiplies 1 by the comparison
   FORMULON_NEXT;
+LessConstant:
+  operand = op->value;  // and on as Less
 Less:
   operand = VALUE(op->slot) < operand ? -1 : 0;
   VALUE(op->slot) = 1;
