@@ -36,6 +36,8 @@ struct Machine : Structure {
   bool rewrites = false;   // the show command may rewrite the text when it runs
 
   void emit(Op op) {
+    // The slots an op names lie within the value stack.
+    assert(op.slot >= 0 && op.slot <= StackLimit && op.other >= 0 && op.other <= StackLimit);
     op.column = column;
     compiler.emit(op);
   }
@@ -108,6 +110,11 @@ struct Machine : Structure {
     return static_cast<std::size_t>(operatorTop);
   }
 };
+
+// A block is known by the Structure it starts from: what a later step decides on belongs in
+// Structure, never in the Machine's own fields (the token being compiled), or two blocks that
+// differ in it would pass for one.
+static_assert(sizeof(Machine) == sizeof(Structure) + 40, "a field added to the Machine");
 
 // The steps (evaluator.cpp).
 // The token that the scan meets at scanPos; scanPos is left on its last character.

@@ -19,6 +19,8 @@ constexpr std::size_t OpLimit = 1 << 16;
 
 // What tells two block keys apart, mixed: the operator stack is read four entries at a time.
 std::uint64_t hashOf(const BlockKey& key) {
+  // Every field of the structure is read below: a field added to it must be added here too.
+  static_assert(sizeof(Structure) == 176, "hashOf reads each field of Structure");
   const Structure& s = key.structure;
   std::uint64_t hash =
       (static_cast<std::uint64_t>(key.end) << 32) ^ static_cast<std::uint32_t>(key.scanPos) ^
@@ -400,7 +402,6 @@ Flow Program::run(Evaluation& ev, int& stop) {
   makeRoom();
   double operand = 0;
   const Op* op = &ops_[static_cast<std::size_t>(entry(startLink_))];
-  double* const values = ev.valueStack.data();
   // In the order of OpCode.
   static constexpr void* Steps[] = {
       &&SetOperand,
@@ -455,7 +456,7 @@ Flow Program::run(Evaluation& ev, int& stop) {
 #define FORMULON_NEXT \
   ++op;               \
   FORMULON_GO
-#define VALUE(slot) values[static_cast<std::size_t>(slot)]
+#define VALUE(slot) ev.value(slot)
   FORMULON_GO;
 SetOperand:
   operand = op->value;
@@ -548,7 +549,7 @@ PostfixFactorial:
   postfixFactorial(app, VALUE(op->slot));
   FORMULON_NEXT;
 Result:
-  ev.result = values[1];
+  ev.result = ev.value(1);
   FORMULON_NEXT;
 ResultToAt:
   app.registers.upperRegs[0] = ev.result;
