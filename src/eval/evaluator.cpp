@@ -346,18 +346,6 @@ void closingBracketAction(Machine& m, const Lookahead& ahead) {
   closeBracket(m, ahead, Closer::LevelEnd);
 }
 
-void runLeadingSteps(Machine& m, const Token& token) {
-  for (int i = 0; i < token.leadingSteps; ++i) {
-    const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
-    m.column = step.column;
-    if (step.action == Action::Push) {
-      m.pushOperator(step.code);
-    } else {
-      additiveStep(m, step.code);
-    }
-  }
-}
-
 void setOperand(Machine& m, double value) {
   m.emit({.code = OpCode::SetOperand, .value = value});
 }
@@ -365,7 +353,6 @@ void setOperand(Machine& m, double value) {
 }  // namespace
 
 void compileToken(Machine& m, const Token& token) {
-  if (token.leadingSteps != 0) runLeadingSteps(m, token);
   m.column = token.column;
   m.current = token.current;
   m.scanPos = token.last;

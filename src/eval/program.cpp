@@ -173,7 +173,6 @@ void Program::reset(App& app, Text& source, int extMode) {
   app_ = &app;
   source_ = &source;
   extMode_ = extMode;
-  tokens_.restart(source, extMode);
   clear();
 }
 
@@ -267,13 +266,13 @@ std::int32_t Program::compile(BlockKey token, std::vector<std::uint8_t> outcomes
     if (joins(m, token.end, tokens == TokensAtOnce)) break;
     m.restarted = false;
     m.mayEnd = false;
-    compiler.startToken({token.end, m.scanPos, m});
+    compiler.startToken(token.end, m);
   }
   return first;
 }
 
 Program::Onward Program::compileTokenStep(Machine& m) {
-  compileToken(m, tokens_.at(m.scanPos));
+  compileToken(m, readToken(*source_, m.scanPos, extMode_));
   ++m.scanPos;
   if (m.flow == Flow::Stopped || m.flow == Flow::RunningTotal) {
     // An end at once leaves the position on its step.
@@ -389,8 +388,10 @@ std::int32_t Compiler::name(const Text& text) {
   return static_cast<std::int32_t>(program_.names_.size() - 1);
 }
 
-void Compiler::startToken(const BlockKey& token) {
-  token_ = token;
+void Compiler::startToken(bool end, const Machine& m) {
+  token_.end = end;
+  token_.scanPos = m.scanPos;
+  token_.structure = m;
   given_.clear();
   taken_.clear();
 }

@@ -81,7 +81,6 @@ class Program {
   App* app_ = nullptr;
   Text* source_ = nullptr;
   int extMode_ = 0;
-  TokenTable tokens_;
   std::vector<Op> ops_;
   std::vector<Link> links_;
   std::int32_t startLink_ = 0;
@@ -105,8 +104,9 @@ class Compiler {
   std::int32_t name(const Text& text);
   // The link to the block at key, for a transition.
   std::int32_t link(const BlockKey& key) { return program_.linkTo(key); }
-  // The next token starts: its decisions count from the first.
-  void startToken(const BlockKey& token);
+  // The next token (or the end step, when end) starts where m stands: its decisions count from
+  // the first.
+  void startToken(bool end, const Machine& m);
   bool emitting() const { return taken_.size() >= given_.size(); }
 
  private:
