@@ -13,12 +13,7 @@ namespace {
 
 using testing::closeTo;
 using testing::EvalFixture;
-
-std::string repeat(const std::string& piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using testing::repeat;
 
 TEST(Program, TheSameTextInAnotherNameExtensionModeIsReadAnew) {
   EvalFixture f;
