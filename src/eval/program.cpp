@@ -6,6 +6,7 @@
 
 #include "eval/functions.h"
 #include "eval/machine.h"
+#include "eval/tokens.h"
 
 namespace formulon::eval {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "eval/evaluation.h"
-#include "eval/tokens.h"
 #include "platform/text.h"
 #include "state/app.h"
 
@@ -102,8 +101,6 @@ class Compiler {
   int decide(Op op, int count);
   // The index of a label name in the program.
   std::int32_t name(const Text& text);
-  // The link to the block at key, for a transition.
-  std::int32_t link(const BlockKey& key) { return program_.linkTo(key); }
   // The next token (or the end step, when end) starts where m stands: its decisions count from
   // the first.
   void startToken(bool end, const Machine& m);
