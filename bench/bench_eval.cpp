@@ -1,5 +1,6 @@
-// The formula evaluator: characters read per second on a mix of typical formulas, and the
-// self-referencing count loop of a sheet line run to a million passes.
+// The formula evaluator: characters read per second on a mix of typical formulas, the
+// self-referencing count loop of a sheet line run to a million passes, and a loop that calls
+// another line on every pass.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -76,6 +77,27 @@ void BM_CountLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CountLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A loop that calls line 2 as a function on every pass, to 100,000: each pass evaluates the
+// line it refers to, one level deeper.
+void BM_LoopCallingALine(benchmark::State& state) {
+  formulon::platform::HeadlessPlatform headless;
+  formulon::App app(headless.platform);
+  formulon::wireHooks(app);
+  app.sheet.line(1) = "f*2+1";
+  formulon::Text& line = app.sheet.line(4);
+  app.state.lastLine = 10;
+  app.state.currentLine = 4;
+  for (auto _ : state) {
+    line = "(x+1)>x0+u(x)+\x9C(-5(x<100000))";
+    app.registers.regX = 0;
+    formulon::eval::evaluateFormula(app, line, app.sheet.value(4), app.registers.regX,
+                                    app.registers.regY);
+    if (app.registers.regX != 100000) state.SkipWithError("the loop did not count to its bound");
+  }
+}
+
+BENCHMARK(BM_LoopCallingALine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The self-referencing count loop of a sheet line to 1,000,000 against the same count loop in bc
-# and in Python (timed in its own process, start-up not counted), in interleaved rounds of one
-# run: prints the best time of each and the formula line's time over bc's (goal: at most 0.5)
-# and over Python's (goal: at most 2). Fails only when a comparison cannot run.
+# and in Python (a loop inside a function, timed in its own process, start-up not counted), in
+# interleaved rounds of one run: prints the best time of each and the formula line's time over
+# bc's (goal: at most 0.5) and over Python's (goal: at most 1). Fails only when a comparison
+# cannot run.
 # Usage: compare_loop_bc.sh <build-dir with bench_eval>
 set -euo pipefail
 source "$(dirname "$0")/bc_timing.sh"
@@ -32,7 +33,11 @@ formula_ms() {
 
 python_ms() {
   python3 -c "import timeit
-print(min(timeit.repeat('x = 0\nwhile x < $count: x += 1', number=1, repeat=3)) * 1000)"
+def count():
+    x = 0
+    while x < $count:
+        x += 1
+print(min(timeit.repeat(count, number=1, repeat=3)) * 1000)"
 }
 
 lower() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
@@ -54,5 +59,5 @@ echo "count loop to $count, best of $rounds interleaved rounds:"
 printf '  %-13s %9.1f ms\n' "formula line" "$best_formula"
 printf '  %-13s %9.1f ms   formula/bc     %5.2f (goal <= 0.5) %s\n' bc "$best_bc" "$to_bc" \
   "$(verdict "$to_bc" 0.5)"
-printf '  %-13s %9.1f ms   formula/python %5.2f (goal <= 2)   %s\n' "python3" "$best_python" \
-  "$to_python" "$(verdict "$to_python" 2)"
+printf '  %-13s %9.1f ms   formula/python %5.2f (goal <= 1)   %s\n' "python3" "$best_python" \
+  "$to_python" "$(verdict "$to_python" 1)"

@@ -1,16 +1,21 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
-#include "eval/tokens.h"
 #include "platform/text.h"
 #include "state/app.h"
 
-// The state of one evaluation and the steps that the evaluator, the registers, the line
-// references and the functions share. Internal to the evaluator.
+// What an evaluation is made of. Internal to the evaluator.
+//
+// An evaluation runs in two parts. What the text alone decides (the operator stack, the tops of
+// both stacks, which step runs next) is followed once, when the text is compiled: the steps run
+// on a Machine (machine.h) that holds that structure and emits the operations that depend on
+// values into a Program (program.h). Running the program computes the values on an Evaluation:
+// a loop's pass over a line runs only those operations, with every stack slot, literal and
+// register resolved.
 namespace formulon::eval {
 
 // The highest index of both stacks; they hold 81 entries each.
@@ -47,137 +52,127 @@ enum class Flow : std::uint8_t {
   RunningTotal,  // ends at once; the rest of the text after Σ is evaluated in its place
 };
 
-// What one evaluation reads and writes. The value stack holds, for every open level, a running
-// sum with a running product above it; the operator stack holds what is pending between them.
+// Where the operator stack and the tops stand at one point of a text, with the scan's own state:
+// everything the steps decide on. The text decides it alone, so it is followed when the text is
+// compiled, and a compiled block is known by the structure it starts from.
+struct Structure {
+  std::array<std::int16_t, StackLimit + 1> operatorStack{};
+  // Both tops stay within 0..StackLimit whatever the text, so no step reads or writes outside
+  // the stacks.
+  std::int16_t operatorTop = 0;
+  std::int16_t valueTop = 0;
+  // The terms since the last mean, restart or assignment; a pass reads each position once at
+  // most, so the count stays far below its limit, and the mean takes at most INT16_MAX of them.
+  std::int32_t termCount = 1;
+  std::int16_t current = code::None;  // the character most recently read
+  bool pendingBracketAssign = false;
+
+  friend bool operator==(const Structure&, const Structure&) = default;
+};
+
+// The storage of a register for a compiled step: a fixed cell (z, f, the bank), or the x or the y
+// of the evaluation that runs it.
+struct RegisterCell {
+  double* fixed = nullptr;
+  bool isY = false;
+};
+
+// What a compiled step does. Operand steps set the operand; value steps work on the operand and
+// the value-stack slot they name; decisions branch on what only the running program can know;
+// transitions go on to the next block.
+enum class OpCode : std::uint8_t {
+  SetOperand,        // value
+  LoadCell,          // the register cell
+  LoadTop,           // the slot
+  LoadLineNumber,    // #
+  LoadRandom,        // rd
+  LiteralFactorial,  // value, flag (the literal has a point), slot (its base)
+  StoreProduct,      // the operand, held within the bounds, into the slot
+  MultiplyTop,
+  // Pairs of the steps above that follow each other in most formulas, run as one.
+  PushConstant,      // SetOperand + StoreProduct; value is held already
+  PushCell,          // LoadCell + StoreProduct
+  PushTop,           // LoadTop (of other) + StoreProduct
+  MultiplyConstant,  // SetOperand + MultiplyTop
+  MultiplyByTop,     // LoadTop (of other) + MultiplyTop
+  LessConstant,      // SetOperand + Less
+  EqualConstant,     // SetOperand + Equal
+  DivideTop,
+  RaiseTop,
+  Negate,
+  Equal,
+  Less,
+  Function,          // letter, flag (the arc form)
+  StoreAt,           // @ = operand
+  SetZero,           // a new running sum in the slot
+  FoldTerm,          // the product in slot joins the sum in other, negated first when negate
+  StoreRegister,     // the slot's value into the cell, negated when negate
+  Mean,              // the slot divided by value
+  PostfixFactorial,  // of the slot
+  Result,            // the result is the value of the outermost level
+  ResultToAt,        // @ = the result
+  Beep,
+  Reset,      // flag: all registers
+  Reserved,   // the notice of ƒ
+  LabelJump,  // the label name (index)
+  LabelLineNumber,
+  // Decision: letter; flag: the store form, which stores the slot (negated: negate); index: the
+  // op its one branch leads to, once compiled.
+  LineStep,
+  FindLabel,     // decision: the label name (index)
+  Show,          // letter (the notation), index (the position of "?")
+  EndAfterShow,  // to the end step (target), read anew when the show command rewrote the text
+  EndIfEnded,    // to the end step (target) when a line reference ended the scan
+  ResetFlow,
+  Jump,    // target
+  Stop,    // letter: the flow; index: the position it stopped at
+  Finish,  // the evaluation is complete
+};
+
+struct Op {
+  OpCode code = OpCode::Finish;
+  std::uint8_t letter = 0;
+  bool flag = false;
+  bool negate = false;
+  std::int16_t slot = 0;
+  std::int16_t other = 0;
+  std::int32_t column = 0;   // the source column of the step
+  std::int32_t index = 0;    // a link, a label name or a position
+  std::int32_t target = -1;  // the op a link leads to once compiled; a decision's first branch
+  double value = 0;
+  RegisterCell cell{};
+};
+
+// What a decision of the running program leaves: the operand, and the outcome it took.
+struct Decided {
+  double operand;
+  int outcome;
+};
+
+// The values of one evaluation: what its program reads and writes when it runs.
 struct Evaluation {
-  Evaluation(App& appIn, Text& sourceIn, TokenTable& tokensIn, Text& textIn, double& resultIn,
-             double& xIn, double& yIn)
-      : app(appIn),
-        source(sourceIn),
-        tokens(tokensIn),
-        text(textIn),
-        result(resultIn),
-        x(xIn),
-        y(yIn) {
-    tokens.restart(source, app.state.extMode);
-  }
+  Evaluation(App& appIn, Text& sourceIn, Text& textIn, double& resultIn, double& xIn, double& yIn)
+      : app(appIn), source(sourceIn), text(textIn), result(resultIn), x(xIn), y(yIn) {}
 
   App& app;
-  Text& source;        // what is read: a private copy, so that lines moving under it change nothing
-  TokenTable& tokens;  // the tokens of source
-  Text& text;          // the caller's text, rewritten by the show command
+  Text& source;  // what is read: a private copy, so that lines moving under it change nothing
+  Text& text;    // the caller's text, rewritten by the show command
   double& result;
   double& x;
   double& y;
 
+  // For every open level a running sum with a running product above it.
   std::array<double, StackLimit + 1> valueStack{};
-  std::array<std::int16_t, StackLimit + 1> operatorStack{};
-  // The terms since the last mean, restart or assignment; a pass reads each position once at most,
-  // so the count stays far below its limit, and the mean takes at most INT16_MAX of them.
-  int termCount = 1;
-  bool pendingBracketAssign = false;
-  int current = code::None;  // the character most recently read
+  // Set by a line reference that ends the scan (F1, the loop limit); the text sets the rest.
   Flow flow = Flow::Scanning;
-  int scanEnd = 0;  // the last position the scan reads: the text's end, or 0 once it ends early
-  bool labelJump = false;  // a jump to a label was asked for, here or in a line referred to
+  bool labelJump = false;        // a jump to a label was asked for, here or in a line referred to
+  bool sourceRewritten = false;  // the show command rewrote what is read
 
-  // The show command rewrites what is read: the tokens are read anew from the new text.
-  void rewriteSource(Text rewritten) {
-    source = std::move(rewritten);
-    tokens.restart(source, app.state.extMode);
+  double& value(int slot) {
+    assert(slot >= 0 && slot <= StackLimit);
+    return valueStack[static_cast<std::size_t>(slot)];
   }
-
-  int length() const { return static_cast<int>(source.size()); }
-};
-
-// Out of line, so that the rare event costs the scan's registers nothing.
-[[gnu::cold, gnu::noinline]] inline void soundEvent(Evaluation& ev, EvalEventKind kind,
-                                                    int scanPos) {
-  evalEvent(ev.app, kind, ev.source, scanPos);
-}
-
-// The tops of the two stacks and the operand: what every step changes. Both tops stay within
-// 0..StackLimit whatever the text, so no step ever reads or writes outside the stacks. The scan
-// keeps its machine in locals, so that a pass of a loop works in registers; a step of another
-// file runs on a copy, which the scan takes back after it.
-struct Machine {
-  explicit Machine(Evaluation& evaluation) : ev(evaluation) {}
-
-  Evaluation& ev;
-  // Indexes as wide as addresses, so that indexing the stacks needs no widening.
-  std::ptrdiff_t valueTop = 0;
-  std::ptrdiff_t operatorTop = 0;
-  double operand = 0;
-  int scanPos = 1;  // 1-based position of the character being read
-
-  void takeBack(const Machine& copy) {
-    valueTop = copy.valueTop;
-    operatorTop = copy.operatorTop;
-    operand = copy.operand;
-    scanPos = copy.scanPos;
-  }
-  // The event's cue, and a record of where the scan stood.
-  void sound(EvalEventKind kind) { soundEvent(ev, kind, scanPos); }
-  // The scan ends after the current step.
-  void endScan(Flow flow) {
-    ev.flow = flow;
-    ev.scanEnd = 0;
-  }
-  // A self-reference restarted the scan: only a restart leaves the position before the first
-  // character, where the scan goes on from.
-  bool restarted() const { return scanPos == 0; }
-
-  double& topValue() { return ev.valueStack[static_cast<std::size_t>(valueTop)]; }
-  double& valueBelow(int k) {
-    return ev.valueStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(valueTop - k, 0))];
-  }
-  int topOperator() const { return ev.operatorStack[static_cast<std::size_t>(operatorTop)]; }
-  int operatorBelow(int k) const {
-    return ev.operatorStack[static_cast<std::size_t>(std::max<std::ptrdiff_t>(operatorTop - k, 0))];
-  }
-  void setTopOperator(int c) {
-    if (c != code::None)
-      ev.operatorStack[static_cast<std::size_t>(operatorTop)] = static_cast<std::int16_t>(c);
-  }
-
-  // A push onto a full operator stack is refused with a beep.
-  bool pushOperator(int c) {
-    if (operatorTop >= StackLimit) {
-      sound(EvalEventKind::StackFull);
-      return false;
-    }
-    ++operatorTop;
-    setTopOperator(c);
-    return true;
-  }
-  // A pop at the bottom beeps and leaves the stacks as they are.
-  bool popOperator() {
-    if (operatorTop == 0) {
-      sound(EvalEventKind::CharacterRefused);
-      return false;
-    }
-    --operatorTop;
-    return true;
-  }
-  void lowerOperatorTop() { operatorTop = std::max<std::ptrdiff_t>(operatorTop - 1, 0); }
-  void lowerValueTop() { valueTop = std::max<std::ptrdiff_t>(valueTop - 1, 0); }
-  // Callers have checked operatorTop < StackLimit.
-  void raiseBoth() {
-    ++operatorTop;
-    valueTop = std::min<std::ptrdiff_t>(valueTop + 1, StackLimit);
-  }
-  void lowerBoth() {
-    lowerOperatorTop();
-    lowerValueTop();
-  }
-
-  // The byte at scanPos + offset, or code::None outside the text.
-  int peek(int offset) const {
-    const int index = scanPos - 1 + offset;
-    if (index < 0 || index >= ev.length()) return code::None;
-    return static_cast<unsigned char>(ev.source[static_cast<std::size_t>(index)]);
-  }
-  Lookahead lookahead() const { return lookaheadAfter(ev.source, scanPos); }
+  double& cell(const RegisterCell& c) { return c.fixed ? *c.fixed : (c.isY ? y : x); }
 };
 
 // Assigns value only when it is a finite 64-bit float: a step whose result is not (a logarithm
@@ -192,73 +187,5 @@ inline double checkMemory(App& app) {
   if (app.evalHooks.checkMemory) return app.evalHooks.checkMemory();
   return static_cast<double>(freeTextMemory());
 }
-
-// The steps of the evaluation that the steps of the other files run (evaluator.cpp). Below,
-// the steps marked cold are the rare ones in a pass of a loop: the scan keeps its registers for
-// the others.
-// An operand is complete: the operators waiting for it are applied. ahead is what follows
-// scanPos.
-void applyPending(Machine& m, const Lookahead& ahead);
-inline void applyPending(Machine& m) {
-  applyPending(m, m.lookahead());
-}
-void closeTerm(Machine& m, int c);
-// Closes one level: a bracket, or the final level at the end. ahead is what follows scanPos.
-void closeBracket(Machine& m, const Lookahead& ahead);
-inline void closeBracket(Machine& m) {
-  closeBracket(m, m.lookahead());
-}
-
-// Registers and operands (registers.cpp).
-[[gnu::cold]] void assignment(Machine& m, int letter);
-// The operands of p, # and rd.
-inline constexpr double PiValue = 180 * DegToRad;  // 3.141592653589794, as degrees see pi
-[[gnu::cold]] double lineNumberOperand(const App& app);
-[[gnu::cold]] double randomOperand(App& app);
-[[gnu::cold]] void resetAction(Evaluation& ev, bool allRegisters);
-[[gnu::cold]] void meanAction(Machine& m);
-[[gnu::cold]] void showAction(Machine& m);
-
-// Line references, loops and labels (line_refs.cpp; the line-operator step itself, which every
-// pass of a loop runs, is in evaluator.cpp).
-// References reach the line indexes 1..1999 (line numbers 2..2000).
-inline constexpr int FirstReachable = 1;
-inline constexpr int LastReachable = 1999;
-inline constexpr int NestingLimit = 100;
-inline constexpr int ProgressInterval = 1000;
-
-// u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
-inline int lineFunctionCode(int lineNumber) {
-  constexpr std::array<int, 4> Letters = {'u', 'w', 'j', 'd'};
-  return lineNumber <= 5 ? Letters[static_cast<std::size_t>(lineNumber - 2)] : 200 + lineNumber;
-}
-inline int lineNumberOf(int lineFunction) {
-  switch (lineFunction) {
-    case 'u':
-      return 2;
-    case 'w':
-      return 3;
-    case 'j':
-      return 4;
-    case 'd':
-      return 5;
-    default:
-      return lineFunction - 200;
-  }
-}
-
-// value>£n: the running product is written in front of the text of line index n.
-[[gnu::cold]] void storeIntoLine(Machine& m, int n);
-// Line index n, which is not the line being evaluated at this depth, is evaluated one level
-// deeper into the operand.
-void nestedEvaluation(Machine& m, int n);
-[[gnu::cold]] void loopLimitNotice(Machine& m);
-[[gnu::cold]] void labelReference(Machine& m);
-[[gnu::cold]] void reservedNotice(Evaluation& ev);
-
-// Functions (functions.cpp).
-void functionStep(Machine& m, int op);
-[[gnu::cold]] void postfixFactorial(Machine& m);
-double power(App& app, double base, double exponent);
 
 }  // namespace formulon::eval

@@ -1,13 +1,12 @@
 #include "eval/evaluator.h"
 
-#include <bit>
-#include <cmath>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "eval/evaluation.h"
-#include "eval/functions.h"
-#include "eval/registers.h"
+#include "eval/machine.h"
+#include "eval/program.h"
 #include "eval/syntax.h"
 
 namespace formulon::eval {
@@ -51,9 +50,7 @@ constexpr OperatorTables makeOperatorTables() {
   for (char c : std::string_view("sctqklneig|")) {
     tables.kind[static_cast<unsigned char>(c)] = OperatorKind::Function;
   }
-  for (char c : std::string_view("uwjd")) {
-    tables.kind[static_cast<unsigned char>(c)] = OperatorKind::Line;
-  }
+  for (int c : LineFunctionLetters) tables.kind[static_cast<unsigned>(c)] = OperatorKind::Line;
   for (int c = 206; c <= 211; ++c) tables.kind[static_cast<unsigned>(c)] = OperatorKind::Line;
   tables.kind[code::LineReference] = OperatorKind::Line;
   tables.kind[code::NegateMark] = OperatorKind::Negate;
@@ -83,43 +80,16 @@ TermRole termRoleOf(int op) {
   return Operators.term[static_cast<unsigned>(op) & 0xFF];
 }
 
-// A step of another file runs on a copy of the machine, which is taken back after it: the scan's
-// own machine never leaves the scan, so that it can stay in registers.
-template <class Step>
-void onCopy(Machine& m, Step step) {
-  Machine copy(m);
-  step(copy);
-  m.takeBack(copy);
+// An op on the top value.
+void emitOnTop(Machine& m, OpCode code) {
+  m.emit({.code = code, .slot = m.valueSlot()});
 }
 
 void closeTerm(Machine& m, int c, TermRole top);
 
-// The high 32 bits of a value's magnitude, its exponent and leading mantissa bits: their order is
-// the magnitudes' order.
-constexpr std::uint32_t highWordOfMagnitude(double value) {
-  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 32) & 0x7FFFFFFFu;
-}
-
-bool withinBounds(double value) {
-  // A high word strictly between those of the bounds settles it without floating-point compares.
-  constexpr std::uint32_t Low = highWordOfMagnitude(Floor) + 1;
-  constexpr std::uint32_t Span = highWordOfMagnitude(Ceiling) - Low;
-  if (highWordOfMagnitude(value) - Low < Span) return true;
-  const double magnitude = std::fabs(value);
-  return magnitude >= Floor && magnitude < Ceiling;
-}
-
-// A finite value outside the bounds is moved to the nearest bound, keeping its sign.
-void holdWithinBounds(double& value) {
-  const double magnitude = std::fabs(value);
-  if (magnitude < Floor) value = value == 0 ? Floor : std::copysign(Floor, value);
-  if (magnitude >= Ceiling) value = std::copysign(ValueCeiling, value);
-}
-
 // The operand, held between the floor and the ceiling, becomes the top value of a product.
 void storeProduct(Machine& m) {
-  if (!withinBounds(m.operand)) holdWithinBounds(m.operand);
-  m.topValue() = m.operand;
+  emitOnTop(m, OpCode::StoreProduct);
   m.setTopOperator(code::ProductMark);
 }
 
@@ -128,107 +98,58 @@ void pushProduct(Machine& m) {
   if (m.operatorTop < StackLimit) {
     m.raiseBoth();
   } else {
-    m.sound(EvalEventKind::StackFull);  // the operand overwrites the top value and its marker
+    m.beep(EvalEventKind::StackFull);  // the operand overwrites the top value and its marker
   }
   storeProduct(m);
 }
 
-// The product mark on top stays. A product within the bounds is finite: one test serves both.
-void multiplyTop(Machine& m) {
-  const double product = m.operand * m.topValue();
-  if (withinBounds(product)) {
-    m.operand = product;
-  } else {
-    assignFinite(m.operand, product);
-    holdWithinBounds(m.operand);
-  }
-  m.topValue() = m.operand;
-}
-
 void divideTop(Machine& m) {
-  double& operand = m.operand;
-  if (operand == 0) {
-    operand = Floor;
-  } else if (std::fabs(operand) < Floor) {
-    operand = std::copysign(Floor, operand);
-  }
-  assignFinite(operand, m.topValue() / operand);
+  emitOnTop(m, OpCode::DivideTop);
   m.popOperator();
   storeProduct(m);
 }
 
 void raiseTop(Machine& m) {
-  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
-  m.operand = power(m.ev.app, m.topValue(), m.operand);
+  emitOnTop(m, OpCode::RaiseTop);
   m.popOperator();
   storeProduct(m);
 }
 
-// The line being evaluated at this depth refers to itself: its evaluation starts again.
-// Registers and lines changed during the pass keep their new values. The position before the
-// first character says that the scan was restarted (Machine::restarted).
+// The line being evaluated at this depth refers to itself: its evaluation starts again, before
+// the first character. Registers and lines changed during the pass keep their new values.
 void restart(Machine& m) {
   m.scanPos = 0;
   m.valueTop = 0;
   m.operatorTop = 0;
-  m.ev.termCount = 1;
+  m.termCount = 1;
+  m.restarted = true;
 }
 
-// Long loops keep the screen current: every 1000 references redraw the registers and the sheet.
-void countReference(App& app) {
-  LineReferences& references = app.references;
-  if (++references.referenceCount <= ProgressInterval) return;
-  references.referenceCount = 0;
-  if (app.evalHooks.showProgress) app.evalHooks.showProgress();
-}
-
-// F1 and F2 at a line reference. The keyboard is looked at when it may hold a key, and at each
-// reference that redraws the progress, where a keyboard that reads its device only as it is
-// looked at (a terminal) takes in what has arrived.
-void pollEvents(App& app) {
-  if (!app.evalHooks.serveEvents) return;
-  if (app.references.referenceCount >= ProgressInterval || app.keyboard().keyMayWait()) {
-    app.evalHooks.serveEvents();
-  }
-}
-
-// The top operator is a line operator and its operand has arrived. Here rather than with the
-// other line steps: every pass of a loop runs it, and the scan is flattened with it. Returns
-// false when a self-reference restarted the scan, so that the continuation is left at once.
+// The top operator is a line operator and its operand has arrived. What happens depends on the
+// operand and on the sheet, so the running program decides: the scan goes on, or the value is
+// stored into the line (when a ">" stands below the operator), or the line refers to itself and
+// the scan restarts. Returns false when it restarted, so that the continuation is left at once.
 bool lineOperatorStep(Machine& m, int op) {
-  App& app = m.ev.app;
-  double& f = app.registers.regF;
-  if (op != code::LineReference) {
-    f = m.operand;  // the argument of a line function arrives in register f
-    m.operand = lineNumberOf(op);
+  const bool storeForm = m.operatorTop >= 3 && m.operatorBelow(1) == code::Store;
+  // The stored value carries the sign of its term, below the ">" that stays on top.
+  const bool negate = storeForm && m.operatorBelow(3) == code::Minus;
+  const int outcome = m.decide({.code = OpCode::LineStep,
+                                .letter = static_cast<std::uint8_t>(op),
+                                .flag = storeForm,
+                                .negate = negate,
+                                .slot = m.valueSlot(),
+                                .index = -1},  // its branch, once compiled
+                               2);
+  if (outcome == 0) {
+    m.mayEnd = true;  // F1 or the loop limit end the scan; a store or a restart never does
+    return true;
   }
-  if (std::fabs(f) < Floor) f = Floor;
-  // The line number is the operand's whole part: outside 2..2000 it is just a number.
-  if (!(m.operand >= FirstReachable + 1 && m.operand < LastReachable + 2)) return true;
-  const int n = static_cast<int>(m.operand) - 1;
-  pollEvents(app);
-  LineReferences& references = app.references;
-  if (app.state.interrupted != 0) {
-    m.operand = 1;
-    m.endScan(Flow::EndAfterStep);
-  } else if (m.operatorTop >= 3 && m.operatorBelow(1) == code::Store) {
-    onCopy(m, [n](Machine& copy) { storeIntoLine(copy, n); });
-  } else if (references.nestingDepth < NestingLimit) {
-    app.events.f1Enabled = true;  // served at each line reference from here on
-    app.events.f2Enabled = true;
-    if (references.depthLine[static_cast<std::size_t>(references.nestingDepth)] == n) {
-      // A restart counts for the progress redraw too, so that a loop that never reaches its end
-      // still keeps the screen current.
-      countReference(app);
-      restart(m);
-      return false;
-    }
-    onCopy(m, [n](Machine& copy) { nestedEvaluation(copy, n); });
-  } else {
-    onCopy(m, loopLimitNotice);
+  if (storeForm) {
+    m.lowerOperatorTop();  // the line operator leaves; ">" is on top
+    return true;
   }
-  countReference(app);
-  return true;
+  restart(m);
+  return false;
 }
 
 // Applies an operator that turns the operand into a new one and then leaves (a function, a sign,
@@ -236,19 +157,16 @@ bool lineOperatorStep(Machine& m, int op) {
 bool applyWaitingOperator(Machine& m, const Lookahead& ahead, int op, OperatorKind kind) {
   switch (kind) {
     case OperatorKind::Function:
-      onCopy(m, [op](Machine& copy) { functionStep(copy, op); });
+      functionStep(m, op);
       break;
     case OperatorKind::Negate:
-      m.operand = -m.operand;
+      m.emit({.code = OpCode::Negate});
       break;
     case OperatorKind::Equal:
-      if (std::fabs(m.operand) < Floor) m.operand = Floor;
-      m.operand = m.operand == m.topValue() ? -1 : 0;
-      m.topValue() = 1;  // the product marker below multiplies 1 by the comparison
+      emitOnTop(m, OpCode::Equal);  // the product marker below multiplies 1 by the comparison
       break;
     case OperatorKind::Less:
-      m.operand = m.topValue() < m.operand ? -1 : 0;
-      m.topValue() = 1;
+      emitOnTop(m, OpCode::Less);
       break;
     case OperatorKind::Line:
       if (!lineOperatorStep(m, op)) return false;  // a self-reference restarted the scan
@@ -279,7 +197,7 @@ void dispatchPending(Machine& m, const Lookahead& ahead) {
     const OperatorKind kind = kindOf(op);
     switch (kind) {
       case OperatorKind::Product:
-        multiplyTop(m);
+        emitOnTop(m, OpCode::MultiplyTop);
         return;
       case OperatorKind::Divide:
         divideTop(m);
@@ -288,7 +206,7 @@ void dispatchPending(Machine& m, const Lookahead& ahead) {
         pushProduct(m);
         return;
       case OperatorKind::StoreAt:
-        m.ev.app.registers.upperRegs[0] = m.operand;
+        m.emit({.code = OpCode::StoreAt});
         m.lowerOperatorTop();
         return;
       default:
@@ -320,9 +238,9 @@ void closeTerm(Machine& m, int c, TermRole top) {
       // A sign at the start of a level opens a new running sum.
       if (m.operatorTop < StackLimit) {
         m.raiseBoth();
-        m.topValue() = 0;
+        emitOnTop(m, OpCode::SetZero);
       } else {
-        m.sound(EvalEventKind::StackFull);
+        m.beep(EvalEventKind::StackFull);
       }
       break;
     case TermRole::Minus:
@@ -330,10 +248,11 @@ void closeTerm(Machine& m, int c, TermRole top) {
       break;
     case TermRole::Product:
       if (const int below = m.operatorBelow(1); below == code::Plus || below == code::Minus) {
-        if (below == code::Plus) m.topValue() = -m.topValue();
-        double& sum = m.valueBelow(1);
-        assignFinite(sum, sum - m.topValue());
-        if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+        // The sign of a vanishing sum is not kept.
+        m.emit({.code = OpCode::FoldTerm,
+                .negate = below == code::Plus,
+                .slot = m.valueSlot(),
+                .other = m.valueSlot(1)});
         m.lowerBoth();
       }
       break;  // otherwise the product itself becomes the running sum
@@ -347,35 +266,38 @@ void closeTerm(Machine& m, int c, TermRole top) {
 // is applied.
 void storeIntoRegister(Machine& m, int c) {
   m.popOperator();  // the ">"
-  double v = m.topValue();
-  if (std::fabs(v) < Floor) v = Floor;  // a stored 0 reads as an unset register
-  if (m.operatorTop > 1 && m.operatorBelow(1) == code::Minus) v = -v;  // the term's sign
-  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) *slot = v;
+  const std::optional<RegisterCell> cell = registerCell(m.app, c);
+  if (!cell) return;  // no register: nothing is stored
+  m.emit({.code = OpCode::StoreRegister,
+          .negate = m.operatorTop > 1 && m.operatorBelow(1) == code::Minus,
+          .slot = m.valueSlot(),
+          .cell = *cell});
 }
 
-// Here rather than with the other register steps: it is the operand step of every register
-// character, and the scan is flattened with it. The operand is what the register character
+// The operand step of every register character. The operand is what the register character
 // reads when it names none (p, # and rd).
 void registerAccess(Machine& m, int c, const Lookahead& ahead) {
   if (m.topOperator() == code::Store) {
     storeIntoRegister(m, c);  // the running product goes on unchanged
     return;
   }
-  if (double* slot = registerSlot(m.ev.app, m.ev.x, m.ev.y, c)) m.operand = *slot;
+  if (const std::optional<RegisterCell> cell = registerCell(m.app, c)) {
+    m.emit({.code = OpCode::LoadCell, .cell = *cell});
+  }
   applyPending(m, ahead);
 }
 
 }  // namespace
 
-void closeBracket(Machine& m, const Lookahead& ahead) {
+void closeBracket(Machine& m, const Lookahead& ahead, Closer closer) {
   if (m.operatorTop > 0) {
-    closeTerm(m, m.ev.current);
+    closeTerm(m, m.current);
     if (m.operatorBelow(1) == code::AssignMark) {
       m.lowerOperatorTop();
       m.setTopOperator(code::Store);
       const int letter = m.operatorBelow(1);
       storeIntoRegister(m, letter);
-      m.ev.current = letter;
+      m.current = static_cast<std::int16_t>(letter);
     }
     if (m.operatorTop < 2) m.operatorTop = 2;
     if (ahead.character == code::Power && m.operatorBelow(2) == code::ProductMark) {
@@ -386,11 +308,16 @@ void closeBracket(Machine& m, const Lookahead& ahead) {
     }
     m.lowerOperatorTop();
   }
-  m.operand = m.topValue();
-  if (m.operatorTop > 0) {
-    m.lowerBoth();
+  emitOnTop(m, OpCode::LoadTop);
+  if (m.operatorTop == 0) {
+    m.beep(EvalEventKind::BracketUnopened);
+  } else if (m.valueTop == 0 && closer == Closer::Bracket) {
+    // A bracket whose level holds no value (one never opened, as in "a)"): there is nothing to
+    // close, so the stacks stay as they are and no operand is applied.
+    m.beep(EvalEventKind::BracketUnopened);
+    return;
   } else {
-    m.sound(EvalEventKind::BracketUnopened);
+    m.lowerBoth();
   }
   dispatchPending(m, ahead);
 }
@@ -407,89 +334,73 @@ void additiveStep(Machine& m, int c) {
     if (c == code::Minus) m.popOperator();  // two minus signs cancel
     return;
   }
-  if (m.valueTop > 0) ++m.ev.termCount;
+  if (m.valueTop > 0) ++m.termCount;
   closeTerm(m, c, top);
 }
 
 void closingBracketAction(Machine& m, const Lookahead& ahead) {
-  closeBracket(m, ahead);
-  if (m.restarted() || !m.ev.pendingBracketAssign) return;
-  m.ev.pendingBracketAssign = false;
-  closeBracket(m, ahead);  // the bracket also completes the assignment that began inside it
+  closeBracket(m, ahead, Closer::Bracket);
+  if (m.restarted || !m.pendingBracketAssign) return;
+  m.pendingBracketAssign = false;
+  // The bracket also completes the assignment that began inside it.
+  closeBracket(m, ahead, Closer::LevelEnd);
 }
 
-// A literal ended by "!" is replaced by its factorial (unchanged when there is none to take).
-void numberFactorial(Machine& m, const Token& token) {
-  double value = token.value;
-  double result = 0;
-  double exponent = 0;
-  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
-  factorial(m.ev.app, value, token.fraction ? 1 : 0, token.code, result, exponent);
-  m.operand = value;
+void setOperand(Machine& m, double value) {
+  m.emit({.code = OpCode::SetOperand, .value = value});
 }
 
-void runLeadingSteps(Machine& m, const Token& token) {
-  for (int i = 0; i < token.leadingSteps; ++i) {
-    const LeadingStep& step = token.leading[static_cast<std::size_t>(i)];
-    if (step.action == Action::Push) {
-      m.pushOperator(step.code);
-    } else {
-      additiveStep(m, step.code);
-    }
-  }
-}
+}  // namespace
 
-// The token stays where it is in its table while its action runs (nested evaluations read into
-// tables of their own); only the show command reads the text anew, and nothing reads the token
-// after it.
-void runToken(Machine& m, const Token& token) {
-  if (token.leadingSteps != 0) runLeadingSteps(m, token);
-  m.ev.current = token.current;
+void compileToken(Machine& m, const Token& token) {
+  m.current = token.current;
   m.scanPos = token.last;
   switch (token.action) {
     case Action::Skip:
       break;
     case Action::LabelReference:
-      onCopy(m, labelReference);
+      labelReference(m);
       break;
     case Action::LineNumber:
-      m.operand = lineNumberOperand(m.ev.app);
+      m.emit({.code = OpCode::LoadLineNumber});
       registerAccess(m, '#', token.ahead);
       break;
     case Action::Factorial:
-      onCopy(m, postfixFactorial);
+      emitOnTop(m, OpCode::PostfixFactorial);
       break;
     case Action::RegisterRead:
       registerAccess(m, token.code, token.ahead);
       break;
     case Action::Assignment:
-      onCopy(m, [&token](Machine& copy) { assignment(copy, token.code); });
+      assignment(m, token.code);
       break;
     case Action::Number:
-      m.operand = token.value;
+      setOperand(m, token.value);
       applyPending(m, token.ahead);
       break;
     case Action::NumberFactorial:
-      numberFactorial(m, token);
+      m.emit({.code = OpCode::LiteralFactorial,
+              .flag = token.fraction,
+              .slot = token.code,  // the base
+              .value = token.value});
       applyPending(m, token.ahead);
       break;
     case Action::Additive:
       additiveStep(m, token.code);
       break;
     case Action::Pi:
-      m.operand = PiValue;
+      setOperand(m, PiValue);
       registerAccess(m, 'p', token.ahead);
       break;
     case Action::Random:
-      m.operand = randomOperand(m.ev.app);
+      m.emit({.code = OpCode::LoadRandom});
       registerAccess(m, 'r', token.ahead);
       break;
     case Action::Reset:
-      resetAction(m.ev, token.code == '*');
+      m.emit({.code = OpCode::Reset, .flag = token.code == '*'});
       break;
     case Action::Reserved:
-      markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
-      reservedNotice(m.ev);
+      m.emit({.code = OpCode::Reserved});
       break;
     case Action::Push:
       m.pushOperator(token.code);
@@ -498,71 +409,47 @@ void runToken(Machine& m, const Token& token) {
       closingBracketAction(m, token.ahead);
       break;
     case Action::Show:
-      onCopy(m, showAction);
+      showAction(m);
       break;
     case Action::End:
       m.endScan(Flow::EndAfterStep);
       break;
     case Action::Mean:
-      onCopy(m, meanAction);
+      meanAction(m);
       break;
     case Action::RunningTotal:
       m.endScan(Flow::RunningTotal);
       break;
     case Action::Error:
-      m.sound(EvalEventKind::CharacterRefused);
+      m.beep(EvalEventKind::CharacterRefused);
       break;
-    default:
-      __builtin_unreachable();  // every action has its case: no range check before the jump
   }
 }
 
-// Runs the tokens from scanPos on until the text or the scan ends. An end after the current
-// step leaves scanPos after it, as the end step's look-ahead expects.
-void scan(Machine& m) {
-  TokenTable& tokens = m.ev.tokens;
-  m.ev.scanEnd = m.ev.length();  // the text changes only when the scan ends
-  while (m.scanPos <= m.ev.scanEnd) {
-    runToken(m, tokens.at(m.scanPos));
-    ++m.scanPos;
-  }
-  // An end at once leaves the position on its step.
-  if (m.ev.flow == Flow::Stopped || m.ev.flow == Flow::RunningTotal) --m.scanPos;
-}
-
-// Returns false when the closing of the final level restarted the scan (a self-reference in an
-// unclosed bracket): the loop then goes on from the first character.
-bool endOfEvaluation(Machine& m) {
-  closeTerm(m, m.ev.current);
-  m.ev.result = m.ev.valueStack[1];
+bool compileEnd(Machine& m) {
+  closeTerm(m, m.current);
+  m.emit({.code = OpCode::Result});
   closeBracket(m);  // also completes a final assignment
-  if (m.restarted()) return false;
+  if (m.restarted) return false;
   m.lowerValueTop();
-  if (m.operatorTop != 1) m.sound(EvalEventKind::LeftOpen);  // brackets or operators left open
-  m.ev.app.registers.upperRegs[0] = m.ev.result;
+  if (m.operatorTop != 1) {
+    m.scanPos = m.length() + 1;  // brackets or operators left open: told at the end of the text
+    m.beep(EvalEventKind::LeftOpen);
+  }
+  m.emit({.code = OpCode::ResultToAt});
   return true;
 }
 
-// The steps of this file are built into the run (flattened), so that a loop's pass runs them
-// without calls.
-// Returns where the scan stopped.
-[[gnu::flatten]] int run(Evaluation& ev) {
-  Machine m(ev);
-  for (;;) {
-    scan(m);
-    if (ev.flow == Flow::Stopped || ev.flow == Flow::RunningTotal) break;
-    if (endOfEvaluation(m)) break;
-    ev.flow = Flow::Scanning;
-    m.scanPos = 1;
-  }
-  return m.scanPos;
-}
+namespace {
 
 // What one evaluation in progress reads: its own copy of the text, so that lines moving under it
-// change nothing, and the tokens of that copy.
+// change nothing, and the program of that copy, kept while the next evaluation in this room reads
+// the same text.
 struct ReadingRoom {
   Text source;
-  TokenTable tokens;
+  Program program;
+  int extMode = -1;
+  bool kept = false;  // the program belongs to source: an evaluation left it whole
 };
 
 // One room for each evaluation in progress (line references and the big-number functions nest
@@ -572,19 +459,34 @@ struct ReadingRooms {
   std::size_t inUse = 0;
 };
 
-// The room of an evaluation, given back when the evaluation ends or unwinds.
+// The room of an evaluation, given back when the evaluation ends or unwinds. An evaluation that
+// unwinds (the memory-full recovery) may leave its program half compiled: it is not kept.
 class RoomInUse {
  public:
-  explicit RoomInUse(App& app) : rooms_(roomsOf(app)) {
+  explicit RoomInUse(App& app) : rooms_(roomsOf(app)), exceptions_(std::uncaught_exceptions()) {
     if (rooms_.inUse == rooms_.rooms.size())
       rooms_.rooms.push_back(std::make_unique<ReadingRoom>());
     room_ = rooms_.rooms[rooms_.inUse++].get();
   }
-  ~RoomInUse() { --rooms_.inUse; }
+  ~RoomInUse() {
+    if (std::uncaught_exceptions() > exceptions_) room_->kept = false;
+    --rooms_.inUse;
+  }
   RoomInUse(const RoomInUse&) = delete;
   RoomInUse& operator=(const RoomInUse&) = delete;
 
-  ReadingRoom& operator*() const { return *room_; }
+  // The room reading text: its program is kept when it was compiled for the same text.
+  ReadingRoom& reading(App& app, const Text& text) {
+    ReadingRoom& room = *room_;
+    const int extMode = app.state.extMode;
+    if (!room.kept || room.extMode != extMode || room.source != text) {
+      room.source = text;
+      room.extMode = extMode;
+      room.program.reset(app, room.source, extMode);
+      room.kept = true;
+    }
+    return room;
+  }
 
  private:
   static ReadingRooms& roomsOf(App& app) {
@@ -594,6 +496,7 @@ class RoomInUse {
 
   ReadingRooms& rooms_;
   ReadingRoom* room_;
+  int exceptions_;
 };
 
 // Evaluations end at once while interrupted, and beyond the nesting limit.
@@ -605,22 +508,21 @@ bool returnsAtOnce(const App& app) {
 
 Completion evaluateFormula(App& app, Text& text, double& result, double& x, double& y) {
   if (returnsAtOnce(app)) return Completion::Finished;
-  const RoomInUse inUse(app);
-  ReadingRoom& room = *inUse;
-  Text& source = room.source;
-  source = text;
+  RoomInUse inUse(app);
+  ReadingRoom* room = &inUse.reading(app, text);
   Text runningTotal;
   Text* target = &text;
   bool labelJump = false;
   for (;;) {
-    Evaluation ev(app, source, room.tokens, *target, result, x, y);
-    const int stop = run(ev);
+    Evaluation ev(app, room->source, *target, result, x, y);
+    int stop = 0;
+    const Flow flow = room->program.run(ev, stop);
     labelJump = labelJump || ev.labelJump;
-    if (ev.flow != Flow::RunningTotal) break;
+    if (flow != Flow::RunningTotal) break;
     // What stood before Σ is dropped; the rest of the line is added to register f.
-    runningTotal = "f=f+" + source.substr(static_cast<std::size_t>(stop));
-    source = runningTotal;
+    runningTotal = "f=f+" + room->source.substr(static_cast<std::size_t>(stop));
     target = &runningTotal;
+    room = &inUse.reading(app, runningTotal);
     if (returnsAtOnce(app)) break;
   }
   return labelJump ? Completion::LabelJump : Completion::Finished;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bignum/factorial.h"
-#include "eval/evaluation.h"
+#include "eval/machine.h"
 
 namespace formulon::eval {
 
@@ -127,7 +127,12 @@ double mantissaOf(App& app, double lnValue, double& exponent) {
 
 }  // namespace
 
-double clampedExp(App& app, double x) {
+namespace {
+
+// The exponential of an extended-precision exponent, limited to -231..231 with a beep, rounded
+// once to a 64-bit float: ln, the product and e^x all stay in the coprocessor's 80-bit format,
+// so that 3^2 is 9 and 10^-3 is the float nearest to 0.001.
+double clampedExtendedExp(App& app, long double x) {
   if (x < -ExponentLimit) {
     x = -ExponentLimit;
     evalEvent(app, EvalEventKind::ExponentLimited);
@@ -135,7 +140,13 @@ double clampedExp(App& app, double x) {
     x = ExponentLimit;
     evalEvent(app, EvalEventKind::ExponentLimited);
   }
-  return std::exp(x);
+  return static_cast<double>(std::exp(x));
+}
+
+}  // namespace
+
+double clampedExp(App& app, double x) {
+  return clampedExtendedExp(app, x);
 }
 
 double power(App& app, double base, double exponent) {
@@ -146,7 +157,8 @@ double power(App& app, double base, double exponent) {
     if (std::floor(exponent) != exponent) evalEvent(app, EvalEventKind::NegativePower);
   }
   if (std::fabs(base) <= Floor) return 0;
-  return clampedExp(app, std::log(std::fabs(base)) * exponent) * sign;
+  const long double exponentOfE = std::log(std::fabs(static_cast<long double>(base))) * exponent;
+  return clampedExtendedExp(app, exponentOfE) * sign;
 }
 
 // value and result may be the same cell (the postfix "!" on the running product).
@@ -188,27 +200,32 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
 }
 
 void functionStep(Machine& m, int op) {
-  const double t = m.operand;
-  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
-  double value = 0;
   const bool arc = (op == 's' || op == 'c' || op == 't') && m.operatorBelow(1) == code::Arc;
+  m.emit({.code = OpCode::Function, .letter = static_cast<std::uint8_t>(op), .flag = arc});
   if (arc) {
-    value = arcForm(m.ev.app, op, t);
     // The "a" below leaves with the function; the function stays on top for the continuation.
-    auto& stack = m.ev.operatorStack;
-    const auto top = static_cast<std::size_t>(m.operatorTop);
-    if (top > 0) stack[top - 1] = stack[top];
+    if (m.operatorTop > 0) {
+      m.operatorStack[static_cast<std::size_t>(m.operatorTop - 1)] =
+          m.operatorStack[static_cast<std::size_t>(m.operatorTop)];
+    }
     m.lowerOperatorTop();
-  } else {
-    value = prefixFunction(m.ev.app, op, t);
   }
-  assignFinite(m.operand, value);
 }
 
-void postfixFactorial(Machine& m) {
+double functionValue(App& app, int op, bool arc, double t) {
+  return arc ? arcForm(app, op, t) : prefixFunction(app, op, t);
+}
+
+void postfixFactorial(App& app, double& top) {
   double exponent = 0;
-  markEvalStep(m.ev.app.evalEvents, m.ev.source, m.scanPos);
-  factorial(m.ev.app, m.topValue(), 1, 10, m.topValue(), exponent);
+  factorial(app, top, 1, 10, top, exponent);
+}
+
+double literalFactorial(App& app, double value, bool fraction, int base) {
+  double result = 0;
+  double exponent = 0;
+  factorial(app, value, fraction ? 1 : 0, base, result, exponent);
+  return value;
 }
 
 }  // namespace formulon::eval

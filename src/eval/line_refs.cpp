@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "eval/evaluation.h"
 #include "eval/evaluator.h"
 #include "eval/labels.h"
+#include "eval/machine.h"
 #include "eval/number_text.h"
 #include "eval/syntax.h"
 
@@ -51,15 +51,12 @@ bool staysInPlace(int c) {
 // Gathers the name after the quote and leaves scanPos so that a terminator that stays in place
 // is read next.
 LabelName gatherLabel(Machine& m) {
-  Evaluation& ev = m.ev;
   LabelName label;
   const int quote = m.scanPos;
   int position = quote + 1;
-  while (position <= ev.length() && ev.source[static_cast<std::size_t>(position - 1)] == ' ') {
-    ++position;
-  }
-  for (; position <= ev.length(); ++position) {
-    const auto c = static_cast<unsigned char>(ev.source[static_cast<std::size_t>(position - 1)]);
+  while (m.peek(position - quote) == ' ') ++position;
+  for (; position <= m.length(); ++position) {
+    const auto c = static_cast<unsigned char>(m.peek(position - quote));
     const bool opening = c == '(' || c == '[' || c == '{';
     if (opening && position == quote + 1) continue;  // $(name ... : the bracket is skipped
     if (staysInPlace(c) || opening) {
@@ -73,30 +70,20 @@ LabelName gatherLabel(Machine& m) {
                          : c == ':' ? Terminator::Jump
                                     : Terminator::Consumed;
       m.scanPos = position;
-      ev.current = c;
+      m.current = static_cast<std::int16_t>(c);
       return label;
     }
     label.name += static_cast<char>(c);
   }
-  m.scanPos = ev.length();
+  m.scanPos = m.length();
   return label;
-}
-
-void unknownLabel(Machine& m, bool semicolon) {
-  m.sound(EvalEventKind::LabelNotFound);
-  m.operand = 0;
-  if (semicolon) m.pushOperator(code::Bracket);
-  applyPending(m);
 }
 
 }  // namespace
 
-void storeIntoLine(Machine& m, int n) {
-  App& app = m.ev.app;
-  m.lowerOperatorTop();  // the line operator leaves; ">" is on top
-  double v = m.topValue();
-  if (m.operatorBelow(2) == code::Minus) v = -v;  // the sign of the term
-  Text number = numberText(v);
+void storeIntoLine(Evaluation& ev, int n, double value) {
+  App& app = ev.app;
+  Text number = numberText(value);
   // The value stays a formula: 1.5E+020 is written 1.5*10^+020.
   if (const auto e = number.find('E'); e != Text::npos && e + 1 < 30) number.replace(e, 1, "*10^");
   // A line holds at most LineCapacity characters: a store that would pass it has no effect.
@@ -109,67 +96,81 @@ void storeIntoLine(Machine& m, int n) {
     app.sheet.setLineIfHeld(app.state.currentLine,
                             "< memory was expanded to line" + numberText(n + 2) + " >");
   }
-  m.operand = 1;  // the product marker multiplies the stored value by 1
 }
 
-void nestedEvaluation(Machine& m, int n) {
-  App& app = m.ev.app;
+void nestedEvaluation(Evaluation& ev, int n, double& operand) {
+  App& app = ev.app;
   NestedLevel level(app, n);
-  if (evaluateFormula(app, app.sheet.line(n), m.operand, m.ev.x, m.ev.y) == Completion::LabelJump) {
-    m.ev.labelJump = true;
+  if (evaluateFormula(app, app.sheet.line(n), operand, ev.x, ev.y) == Completion::LabelJump) {
+    ev.labelJump = true;
   }
-  app.sheet.value(n) = m.operand;
+  app.sheet.value(n) = operand;
 }
 
-void loopLimitNotice(Machine& m) {
-  App& app = m.ev.app;
+void loopLimitNotice(Evaluation& ev, int column) {
+  App& app = ev.app;
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 1);
   app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
-  m.endScan(Flow::EndAfterStep);
-  m.sound(EvalEventKind::LoopLimit);
+  ev.flow = Flow::EndAfterStep;
+  evalEvent(app, EvalEventKind::LoopLimit, ev.source, column);
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
 }
 
+void labelJump(Evaluation& ev, const Text& name) {
+  // The main loop searches for the name; the result and register @ stay as they were.
+  App& app = ev.app;
+  app.state.findText = name;
+  assignIfFits(app.state.currentLine, app.state.currentLine + 1);
+  ev.labelJump = true;
+}
+
+double labelLineNumber(App& app, const Text& name) {
+  const double line = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
+  if (line == 0) evalEvent(app, EvalEventKind::LabelNotFound);
+  return line;
+}
+
+Decided labelOutcome(Evaluation& ev, const Text& name, double operand) {
+  App& app = ev.app;
+  const double line = name.empty() ? 0 : findLabel(app, name);
+  if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
+    evalEvent(app, EvalEventKind::LabelNotFound);
+    return {0, 0};
+  }
+  if (line <= 11) return {operand, static_cast<int>(line) - 1};
+  return {line, LabelOutcomes - 1};
+}
+
 void labelReference(Machine& m) {
-  App& app = m.ev.app;
   const LabelName label = gatherLabel(m);
-  const Text& name = label.name;
   if (label.terminator == Terminator::Jump) {
-    // The main loop searches for the name; the result and register @ stay as they were.
-    app.state.findText = name;
-    assignIfFits(app.state.currentLine, app.state.currentLine + 1);
-    m.ev.labelJump = true;
+    m.emit({.code = OpCode::LabelJump, .index = m.compiler.name(label.name)});
     m.endScan(Flow::Stopped);
     return;
   }
   if (label.terminator == Terminator::LineNumber) {
-    m.operand = name.empty() ? app.state.currentLine + 2 : findLabel(app, name);
-    if (m.operand == 0) m.sound(EvalEventKind::LabelNotFound);
+    m.emit({.code = OpCode::LabelLineNumber, .index = m.compiler.name(label.name)});
     applyPending(m);
     return;
   }
   const bool semicolon = label.character == code::StoreAt;
-  const double line = name.empty() ? 0 : findLabel(app, name);
-  if (line <= 1 || line >= 2000 || app.references.nestingDepth >= NestingLimit - 1) {
-    unknownLabel(m, semicolon);
-    return;
-  }
-  const int lineNumber = static_cast<int>(line);
-  if (lineNumber <= 11) {
+  const int outcome =
+      m.decide({.code = OpCode::FindLabel, .index = m.compiler.name(label.name)}, LabelOutcomes);
+  if (outcome > 0 && outcome < LabelOutcomes - 1) {
     // The label stands for a function of the next operand, which goes to f.
-    m.pushOperator(lineFunctionCode(lineNumber));
+    m.pushOperator(lineFunctionCode(outcome + 1));
     return;
   }
-  m.pushOperator(code::LineReference);
-  m.operand = lineNumber;
-  if (semicolon) m.pushOperator(code::Bracket);  // $name;x) passes x in @ as £(L;x) does
+  // A line above 11 is evaluated at once, with f unchanged ($name;x) passes x in @ as £(L;x)
+  // does); a label not found gives the operand 0.
+  if (outcome == LabelOutcomes - 1) m.pushOperator(code::LineReference);
+  if (semicolon) m.pushOperator(code::Bracket);
   applyPending(m);
 }
 
-void reservedNotice(Evaluation& ev) {
-  App& app = ev.app;
+void reservedNotice(App& app) {
   insertLine(app);
   insertLine(app);
   const int cursor = app.state.currentLine;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
-#include "eval/evaluation.h"
+#include "eval/machine.h"
 #include "eval/number_text.h"
 #include "eval/syntax.h"
 
@@ -80,19 +81,38 @@ Text showText(double v, int notation) {
   }
 }
 
+std::optional<RegisterCell> registerCell(App& app, int c) {
+  Registers& registers = app.registers;
+  switch (c) {
+    case 'x':
+      return RegisterCell{};
+    case 'y':
+      return RegisterCell{.isY = true};
+    case 'z':
+      return RegisterCell{.fixed = &registers.regZ};
+    case 'f':
+      return RegisterCell{.fixed = &registers.regF};
+    default:
+      if (const int index = bankIndex(c); index >= 0) {
+        return RegisterCell{.fixed = &registers.upperRegs[static_cast<std::size_t>(index)]};
+      }
+      return std::nullopt;
+  }
+}
+
 void assignment(Machine& m, int letter) {
   closeTerm(m, letter);
   if (m.operatorBelow(1) == code::Bracket) {
-    m.ev.pendingBracketAssign = true;  // the closing bracket completes it
+    m.pendingBracketAssign = true;  // the closing bracket completes it
   } else {
     closeBracket(m);  // completes a previous assignment of this level
-    if (m.restarted()) return;
+    if (m.restarted) return;
   }
   m.lowerValueTop();  // the value built before the assignment is dropped
   ++m.scanPos;        // past the "="
   m.pushOperator(letter);
   m.pushOperator(code::AssignMark);
-  m.ev.termCount = 1;
+  m.termCount = 1;
 }
 
 double lineNumberOperand(const App& app) {
@@ -120,24 +140,33 @@ void resetAction(Evaluation& ev, bool allRegisters) {
 
 void meanAction(Machine& m) {
   closeTerm(m, '\\');
-  m.topValue() /= std::min(m.ev.termCount, static_cast<int>(INT16_MAX));
-  m.ev.termCount = 1;
+  m.emit(
+      {.code = OpCode::Mean,
+       .slot = m.valueSlot(),
+       .value = static_cast<double>(std::min(m.termCount, static_cast<std::int32_t>(INT16_MAX)))});
+  m.termCount = 1;
 }
 
 void showAction(Machine& m) {
-  Evaluation& ev = m.ev;
   const int after = m.peek(1);
   closeTerm(m, '?');
   const bool known = after == 'h' || after == 'o' || after == 'b' || after == 'g';
-  const char notation = known ? static_cast<char>(after) : 'd';
-  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(m.scanPos));
+  m.emit({.code = OpCode::Show,
+          .letter = static_cast<std::uint8_t>(known ? after : 'd'),
+          .index = m.scanPos});
+  m.rewrites = true;
+  m.endScan(Flow::EndAfterStep);
+}
+
+bool rewriteWithShow(Evaluation& ev, int scanPos, char notation) {
+  Text rewritten = ev.source.substr(0, static_cast<std::size_t>(scanPos));
   rewritten += notation;
   rewritten += "'= ";
   rewritten += showText(ev.valueStack[1], notation);
-  m.endScan(Flow::EndAfterStep);
-  if (rewritten.size() > LineCapacity) return;  // too long for a line: the text stays
+  if (rewritten.size() > LineCapacity) return false;  // too long for a line: the text stays
   ev.text = rewritten;
-  ev.rewriteSource(std::move(rewritten));
+  ev.source = std::move(rewritten);
+  return true;
 }
 
 }  // namespace formulon::eval

@@ -30,18 +30,9 @@ inline constexpr std::array<std::int8_t, 256> BankIndex = makeBankIndex();
 
 }  // namespace detail
 
-// The storage of a register character during an evaluation whose registers x and y are the
-// cells x and y; nullptr for a character that names no register. Inline: every register read
-// and store of a scan looks its register up here.
-inline double* registerSlot(App& app, double& x, double& y, int c) {
-  // Tested one by one, x and y first: the registers of the line being evaluated.
-  if (c == 'x') return &x;
-  if (c == 'y') return &y;
-  if (c == 'z') return &app.registers.regZ;
-  if (c == 'f') return &app.registers.regF;
-  if (c < 0 || c > 255 || detail::BankIndex[static_cast<unsigned>(c)] < 0) return nullptr;
-  return &app.registers
-              .upperRegs[static_cast<std::size_t>(detail::BankIndex[static_cast<unsigned>(c)])];
+// The bank index of a register character (@ A-Z Å Ä Ö Ü ë), or -1.
+inline int bankIndex(int c) {
+  return c < 0 || c > 255 ? -1 : detail::BankIndex[static_cast<unsigned>(c)];
 }
 
 // The text the show command writes after "'= " for notation h, o, b (base 16, 8, 2), g

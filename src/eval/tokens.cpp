@@ -210,37 +210,14 @@ void readToken(const Reader& reader, int position, int extMode, Token& token) {
 
 }  // namespace
 
-void readToken(const Text& text, int position, int extMode, Token& token) {
-  const Reader reader(text);
-  token.leadingSteps = 0;
-  for (;;) {
-    readToken(reader, position, extMode, token);
-    const bool stacksOnly = token.action == Action::Push || token.action == Action::Additive;
-    if (token.last >= reader.length() || (stacksOnly && token.leadingSteps == MaxLeadingSteps)) {
-      return;
-    }
-    if (stacksOnly) {
-      token.leading[token.leadingSteps++] = {token.action, token.code};
-    } else if (token.action != Action::Skip) {
-      return;
-    }
-    position = token.last + 1;
-  }
+Token readToken(const Text& text, int position, int extMode) {
+  Token token;
+  readToken(Reader(text), position, extMode, token);
+  return token;
 }
 
 Lookahead lookaheadAfter(const Text& text, int position) {
   return Reader(text).lookaheadAfter(position);
-}
-
-void TokenTable::restart(const Text& text, int extMode) {
-  text_ = &text;
-  extMode_ = extMode;
-  if (tokens_.size() < text.size() + 1) tokens_.resize(text.size() + 1);
-  if (++epoch_ == 0) {
-    // After 2^32 readings the epochs start again; no token may pass for one of the new reading.
-    std::fill(tokens_.begin(), tokens_.end(), Token{});
-    epoch_ = 1;
-  }
 }
 
 }  // namespace formulon::eval

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <array>
-#include <cassert>
 #include <cstdint>
-#include <vector>
 
 #include "platform/text.h"
 
-// The token form of a formula text: what the scan does at each position, read from the text once
-// per evaluation and rerun on every pass of a loop. A token holds everything its action would
-// otherwise read from the text again (a number's value, the blanks a register skips, a long
-// name, the "=" of "=="); what depends on the registers, the stacks or the sheet is left to the
-// action. Internal to the evaluator.
+// The token form of a formula text: what the scan does at each position, read when the text is
+// compiled. A token holds everything its action reads from the text (a number's value, the blanks
+// a register skips, a long name, the "=" of "=="); what depends on the registers, the stacks or
+// the sheet is left to the action. Internal to the evaluator.
 namespace formulon::eval {
 
 // What the scan does at a position: one action per character class, the register, the "r" and
@@ -46,60 +42,20 @@ struct Lookahead {
   std::int16_t character = 0;  // the character after blanksEnd, or -1 at the end of the text
 };
 
-// A push or an additive operator: a step that changes only the stacks and always lets the scan go
-// on to the next position. The token that follows such steps in the text runs them first, so
-// that the scan meets them without a pass of its own.
-struct LeadingStep {
-  Action action = Action::Push;
-  std::uint8_t code = 0;
-};
-
-inline constexpr int MaxLeadingSteps = 4;
-
 struct Token {
-  double value = 0;         // a number's value (before its factorial)
-  std::int32_t last = 0;    // where the scan stands once the action has read its characters
-  std::uint32_t epoch = 0;  // the reading of the text this token belongs to (TokenTable)
-  Lookahead ahead;          // what follows last
+  double value = 0;       // a number's value (before its factorial)
+  std::int32_t last = 0;  // where the scan stands once the action has read its characters
+  Lookahead ahead;        // what follows last
   Action action = Action::Skip;
   std::uint8_t current = 0;  // the character left as the one read most recently
   std::uint8_t code = 0;     // the operator pushed, the register named or the number's base
   bool fraction = false;     // the number has a point (its factorial is the floating-point one)
-  std::uint8_t leadingSteps = 0;
-  std::array<LeadingStep, MaxLeadingSteps> leading{};  // run before the token's own action
 };
 
-// Reads the token that the scan meets at position (1-based) of text, with the name extension
-// mode given, into token; the pushes, additive operators and skipped characters that lead up to
-// it from position are folded into it. Fields its action does not use are left as they were.
-void readToken(const Text& text, int position, int extMode, Token& token);
+// The token that the scan meets at position (1-based) of text, with the name extension mode given.
+Token readToken(const Text& text, int position, int extMode);
 
 // What follows position (1-based) in text.
 Lookahead lookaheadAfter(const Text& text, int position);
-
-// The tokens of the text an evaluation reads, read when the scan first reaches a position. The
-// text must not change while the table is in use, except through restart (the show command
-// rewrites the text it reads).
-class TokenTable {
- public:
-  // Starts a new reading of text; the tokens of any earlier reading are no longer used.
-  void restart(const Text& text, int extMode);
-
-  const Token& at(int position) {
-    assert(position >= 1 && static_cast<std::size_t>(position) < tokens_.size());
-    Token& token = tokens_[static_cast<std::size_t>(position)];
-    if (token.epoch != epoch_) [[unlikely]] {  // read once, run on every pass of a loop
-      readToken(*text_, position, extMode_, token);
-      token.epoch = epoch_;
-    }
-    return token;
-  }
-
- private:
-  std::vector<Token> tokens_;  // index 0 is never used: positions start at 1
-  const Text* text_ = nullptr;
-  std::uint32_t epoch_ = 0;
-  int extMode_ = 0;
-};
 
 }  // namespace formulon::eval

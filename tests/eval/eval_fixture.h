@@ -39,6 +39,13 @@ struct EvalFixture {
   double y = EmptyValue;
 };
 
+// piece written count times over: the long and hostile texts of the tests.
+inline std::string repeat(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
 // Values of transcendental functions are compared to 13 significant digits; everything else the
 // evaluator computes exactly is compared exactly.
 inline bool closeTo(double actual, double expected) {

@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"UnclosedBracketAfterFactor", "2*(3+4", 2},
         ValueCase{"TwoLevelsLeftOpenBeep", "((2+3", 5, Beep},
         ValueCase{"ClosingWithoutOpening", "2)3", 6},
+        ValueCase{"BracketWithNoValueClosesNothing", "a)", 0, Beep},
+        ValueCase{"OperandAfterBracketWithNoValue", "a)5", 5, Beep},
+        ValueCase{"PowerAfterBracketWithNoValue", "q)4^2", 16, Beep},
         ValueCase{"AnyClosingClosesAnyOpening", "[2+1}{1+1)", 6},
         ValueCase{"PowerChainLeftToRight", "2^3^2", 64},
         ValueCase{"PowerOfFunctionThenPower", "q16^2^2", 256},
@@ -180,6 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NestedPrefixesInsideOut", "qq16", 2},
         ValueCase{"FunctionOfRegister", "sy", 0.5}),
     caseName);
+
+// Closing a bracket that was never opened leaves nothing on the value stack to close: a beep, and
+// the show command and @ see the 0 that the level started with, not the floor.
+TEST(ClosingBracket, NeverOpenedLeavesZeroInTheLineAndInAt) {
+  EvalFixture f;
+  Text text = "a)?";
+  EXPECT_EQ(f.evaluate(text), 0);
+  EXPECT_EQ(text, "a)?d'=  0");
+  EXPECT_EQ(f.app().registers.upperRegs[0], 0);
+  EXPECT_EQ(f.sounds(), Beep);
+}
 
 // Values on and next to the bounds, as an operand of its own and as a product with 1: a value
 // below the floor is held at the floor with its sign, one at or above the ceiling just below it.

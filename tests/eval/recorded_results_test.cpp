@@ -94,11 +94,7 @@ const std::vector<std::pair<int, const char*>> SheetLines = {
 // Formulas written out: the help lines' examples, the edge cases of the syntax and texts that
 // push every limit.
 std::vector<std::string> writtenFormulas() {
-  auto repeat = [](const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += piece;
-    return out;
-  };
+  using testing::repeat;
   return {
       "",
       "2+3x",

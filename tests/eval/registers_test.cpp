@@ -23,6 +23,23 @@ void PrintTo(const RegisterCase& c, std::ostream* out) {
   *out << c.name;  // a formula's bytes would break the test listing
 }
 
+// The value register c holds, x and y being the fixture's.
+double registerValue(EvalFixture& f, int c) {
+  const Registers& registers = f.app().registers;
+  switch (c) {
+    case 'x':
+      return f.x;
+    case 'y':
+      return f.y;
+    case 'z':
+      return registers.regZ;
+    case 'f':
+      return registers.regF;
+    default:
+      return registers.upperRegs[static_cast<std::size_t>(bankIndex(c))];
+  }
+}
+
 // Fixtures: x = 4, y = 30, the bank empty.
 class RegisterEffect : public ::testing::TestWithParam<RegisterCase> {};
 
@@ -34,7 +51,7 @@ TEST_P(RegisterEffect, StoresAndAssignsAsWritten) {
   const double value = f.evaluate(std::string(c.formula));
   EXPECT_TRUE(closeTo(value, c.value)) << c.formula << " gave " << value;
   for (const auto& [name, expected] : c.registers) {
-    const double actual = *registerSlot(f.app(), f.x, f.y, name);
+    const double actual = registerValue(f, name);
     EXPECT_TRUE(closeTo(actual, expected))
         << c.formula << ": register " << static_cast<char>(name) << " is " << actual;
   }

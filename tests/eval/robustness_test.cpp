@@ -13,12 +13,7 @@ namespace {
 using testing::EvalFixture;
 using testing::fillFormulaSheet;
 using testing::leftSound;
-
-std::string repeat(const std::string& piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using testing::repeat;
 
 void expectLeftSound(EvalFixture& f, double result, const std::string& formula) {
   EXPECT_TRUE(leftSound(f.app(), result, f.x, f.y)) << formula;

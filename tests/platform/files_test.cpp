@@ -218,8 +218,7 @@ TEST_F(FilesTest, RemoveFileTakesExactlyThatName) {
 // another run), other names, a folder and a link stay.
 TEST_F(FilesTest, StaleTemporariesOfTheWorkingFileAreRemoved) {
   const auto changedAgo = [this](const std::string& name, long seconds) {
-    timespec when{::time(nullptr) - seconds, 0};
-    if (seconds == 0) when.tv_nsec = UTIME_NOW;
+    const timespec when{::time(nullptr) - seconds, 0};
     const timespec times[2] = {when, when};
     ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
   };
@@ -230,7 +229,9 @@ TEST_F(FilesTest, StaleTemporariesOfTheWorkingFileAreRemoved) {
     scratch_.write(name, "y");
     changedAgo(name, 3600);
   }
-  changedAgo(".TALLY.FML.now123", 0);
+  // Well after the start: a file's time and the start as the kernel tells it each have a coarse
+  // clock tick, so a file changed a moment after the start may read as changed before it.
+  changedAgo(".TALLY.FML.now123", -60);
   ASSERT_EQ(::mkdir(path(".TALLY.FML.folder").c_str(), 0700), 0);
   changedAgo(".TALLY.FML.folder", 3600);
   ASSERT_EQ(::symlink("TALLY.FML", path(".TALLY.FML.link12").c_str()), 0);
