@@ -73,14 +73,14 @@ BENCHMARK(BM_Exp1)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Sin31(benchmark::State& state) {
   runOnWrittenNumber(state, "31", [](auto& big, Text& value, Text& result) {
-    bignum::bigTrig(big, value, 's', result, 0);
+    bignum::bigTrig(big, value, 's', result);
   });
 }
 BENCHMARK(BM_Sin31)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ArcSinHalf(benchmark::State& state) {
   runOnWrittenNumber(state, ".5", [](auto& big, Text& value, Text& result) {
-    bignum::bigArc(big, 's', value, result, 0);
+    bignum::bigArc(big, 's', value, result);
   });
 }
 BENCHMARK(BM_ArcSinHalf)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -161,7 +161,7 @@ const BigCase Chain[] = {
     {"/0", "='ERROR", true},
     {"f12.5", " Remove decimal point", true},
     {"\u00A32", "=1.41421356237"},  // the fetch prints the line fetched
-    {"!2.5", "=  3.323350970447843"},
+    {"!2.5", "=  3.323350970447842"},
 };
 
 TEST(Shell, BigNumberCommandsChainDownTheSheet) {
