@@ -2,7 +2,6 @@
 #include <random>
 
 #include "function_fixture.h"
-#include "true_values.h"
 
 namespace formulon::bignum::testing {
 namespace {
@@ -73,23 +72,6 @@ TEST_F(LnExpTest, ExponentialTable) {
   }
 }
 
-// Random digits after a head, so that the cases are not all made of zeros.
-class LnExpTrueValueTest : public BigFunctionTest {
- protected:
-  std::mt19937 random{41};
-
-  Text withDigits(Text head, int length) {
-    if (head.find('.') == Text::npos) head += '.';
-    while (static_cast<int>(head.size()) < length) head += static_cast<char>('0' + random() % 10);
-    return head;
-  }
-};
-
-// A number that is its head followed by zeros and a final digit.
-Text endingIn(const char* head, char last, int length) {
-  return writtenTo(head, length - 1) + Text(1, last);
-}
-
 // head followed by k - 1 zeros and a 1 (head "1." gives 1 + 10^-k, "-." gives -10^-k), written to
 // length characters: k is as large as leaves the square of 10^-k 40 characters beyond an answer
 // of about the argument's length, and at most what the length holds.
@@ -98,19 +80,14 @@ Text aHairFrom(const Text& head, int length) {
   return writtenTo(head + zeros(k - 1) + "1", length);
 }
 
-struct Shape {
-  const char* name;
-  std::function<Text(int length)> argument;
-  // Built so that the true value lies within 10^-40 units of the last character of a cut.
-  bool nearCut = false;
-};
+using LnExpTrueValueTest = TrueValueTest;
 
 TEST_F(LnExpTrueValueTest, LogarithmIsTheTrueValueCutAtEveryLength) {
   const std::vector<Shape> shapes = {
-      {"two", [&](int n) { return withDigits("2", n); }},
-      {"near_one_below", [&](int n) { return withDigits(".99", n); }},
-      {"near_one_above", [&](int n) { return withDigits("1.01", n); }},
-      {"large", [&](int n) { return withDigits("98765.4321", n); }},
+      {"two", digits("2")},
+      {"near_one_below", digits(".99")},
+      {"near_one_above", digits("1.01")},
+      {"large", digits("98765.4321")},
       {"tiny", [](int n) { return "." + zeros(n / 2) + "3" + zeros(n - n / 2 - 2); }},
       {"huge", [](int n) { return "7" + zeros(n - 1); }},
       // ln(1 + 10^-k) = 10^-k - 10^-2k / 2 + ...: a run of nines below 10^-k.
@@ -118,26 +95,20 @@ TEST_F(LnExpTrueValueTest, LogarithmIsTheTrueValueCutAtEveryLength) {
       {"a_hair_below_one",
        [](int n) { return writtenTo(filledTo(".", '9', std::min(n, (n + 46) / 2)), n); }, true},
   };
+  expectTrueAtEveryLength(
+      shapes, [this](const Shape&, const Text& x) { return ln(x); },
+      [](const Shape&, const Text& x) { return trueLn(x); });
   for (int length : EveryLength) {
-    for (const Shape& shape : shapes) {
-      const Text argument = shape.argument(length);
-      ASSERT_EQ(static_cast<int>(argument.size()), length) << shape.name;
-      const TrueText expected = trueLn(argument);
-      EXPECT_EQ(ln(argument), expected.text) << shape.name << " at " << length;
-      if (shape.nearCut && length >= 100) {
-        EXPECT_GE(expected.run, 40) << shape.name;
-      }
-    }
     EXPECT_EQ(ln(writtenTo("1", length)), "." + zeros(length + 2)) << length;
   }
 }
 
 TEST_F(LnExpTrueValueTest, ExponentialIsTheTrueValueCutAtEveryLength) {
   const std::vector<Shape> shapes = {
-      {"one", [&](int n) { return withDigits("1", n); }},
-      {"negative", [&](int n) { return withDigits("-2.5", n); }},
-      {"large", [&](int n) { return withDigits("321", n); }},
-      {"large_negative", [&](int n) { return withDigits("-777", n); }},
+      {"one", digits("1")},
+      {"negative", digits("-2.5")},
+      {"large", digits("321")},
+      {"large_negative", digits("-777")},
       {"huge", [](int n) { return "3" + zeros(n / 3) + "." + zeros(n - n / 3 - 2); }},
       {"huge_negative", [](int n) { return "-1" + zeros(n / 4) + "." + zeros(n - n / 4 - 3); }},
       {"tiny", [](int n) { return endingIn(".000000001", '7', n); }},
@@ -145,16 +116,10 @@ TEST_F(LnExpTrueValueTest, ExponentialIsTheTrueValueCutAtEveryLength) {
       {"a_hair_above_zero", [](int n) { return aHairFrom(".", n); }, true},
       {"a_hair_below_zero", [](int n) { return aHairFrom("-.", n); }, true},
   };
+  expectTrueAtEveryLength(
+      shapes, [this](const Shape&, const Text& x) { return exp(x); },
+      [](const Shape&, const Text& x) { return trueExp(x); });
   for (int length : EveryLength) {
-    for (const Shape& shape : shapes) {
-      const Text argument = shape.argument(length);
-      ASSERT_EQ(static_cast<int>(argument.size()), length) << shape.name;
-      const TrueText expected = trueExp(argument);
-      EXPECT_EQ(exp(argument), expected.text) << shape.name << " at " << length;
-      if (shape.nearCut && length >= 100) {
-        EXPECT_GE(expected.run, 40) << shape.name;
-      }
-    }
     // "0.000..." cleans to ".000...", one character fewer, and ".0" makes it up.
     EXPECT_EQ(exp(writtenTo("0", length)), "1." + zeros(length - 2)) << length;
   }
@@ -171,20 +136,10 @@ TEST_F(LnExpTest, F1PressedDuringThemEndsThem) {
   const Calculation calculations[] = {[&] { return ln(writtenTo("123", 400)); },
                                       [&] { return exp(writtenTo("1000", 400)); },
                                       [&] { return ln(nearOne); }, [&] { return exp(nearZero); }};
-  for (const Calculation& calculation : calculations) {
-    pressF1AtPoll(0);
-    const Text answer = calculation();
-    const int total = polls;
-    for (int poll : {2, (total + 2) / 2, total}) {
-      test.app.state.interrupted = 0;
-      pressF1AtPoll(poll);
-      EXPECT_EQ(calculation(), interrupted) << poll << " of " << total;
-    }
-    test.app.state.interrupted = 0;
-    pressF1AtPoll(0);
-    EXPECT_EQ(calculation(), answer);
-  }
-  EXPECT_GE(polls, 4) << "a value a hair from a cut needs rounds of rising precision";
+  int total = 0;
+  for (const Calculation& calculation : calculations)
+    total = expectF1EndsIt(calculation, interrupted);
+  EXPECT_GE(total, 4) << "a value a hair from a cut needs rounds of rising precision";
 }
 
 TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorIsForgotten) {

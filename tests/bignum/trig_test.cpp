@@ -5,7 +5,6 @@
 
 #include "bignum/digits.h"
 #include "function_fixture.h"
-#include "true_values.h"
 
 namespace formulon::bignum::testing {
 namespace {
@@ -82,69 +81,48 @@ TEST_F(TrigTest, TangentOfARightAngleIsNinesWithABeep) {
   EXPECT_EQ(beeps(), 3);
 }
 
-// Random digits after a head, so that the cases are not all made of zeros.
-class TrueValueTest : public BigFunctionTest {
- protected:
-  std::mt19937 random{29};
-
-  Text withDigits(Text head, int length) {
-    if (head.find('.') == Text::npos) head += '.';
-    while (static_cast<int>(head.size()) < length) head += static_cast<char>('0' + random() % 10);
-    return head;
-  }
-};
-
-// The angle of a case at a length.
-using AngleOf = std::function<Text(int length)>;
-struct Shape {
-  const char* name;
+// A function of a shape of angles; with sign Counted its negative values are so on their own.
+struct TrigCase {
   char kind;
-  AngleOf angle;
+  Shape shape;
   MinusSign sign = MinusSign::InFront;
-  // Built so that the true value lies within 10^-40 units of the last character of a cut.
-  bool nearCut = false;
 };
 
 // A number that reads as its head in its first 14 characters and lies a hair beyond it.
 Text aHairPast(const char* head, int length) {
-  return writtenTo(head, length - 1) + "1";
+  return endingIn(head, '1', length);
 }
 
 TEST_F(TrueValueTest, TrigonometryIsTheTrueValueCutAtEveryLength) {
-  const std::vector<Shape> shapes = {
-      {"sine_31", 's', [&](int n) { return withDigits("31", n); }},
-      {"cosine_123", 'c', [&](int n) { return withDigits("123.4", n); }},
-      {"tangent_200", 'T', [&](int n) { return withDigits("200.5", n); }},
-      {"negative_angle_of_turns", 's', [&](int n) { return withDigits("-725.25", n); }},
-      {"large_angle", 'c', [&](int n) { return withDigits("1000030.7", n); }},
-      {"tangent_negative_near_360", 'T', [&](int n) { return withDigits("359.9", n); }},
-      {"sine_of_a_tiny_angle", 's', [](int n) { return writtenTo("0.0000001", n - 1) + "3"; }},
-      {"tangent_of_a_tiny_angle", 'T', [](int n) { return writtenTo("-0.00001", n - 1) + "7"; }},
-      {"tangent_near_90", 'T', [](int n) { return filledTo("89.", '9', n); }},
-      {"cosine_near_90", 'c', [](int n) { return filledTo("89.", '9', n); }},
-      {"cosine_near_270", 'c', [](int n) { return filledTo("269.", '9', n); }},
-      {"sine_near_90", 's', [](int n) { return filledTo("89.", '9', n); }, MinusSign::InFront,
-       true},
-      {"cosine_near_180", 'c', [](int n) { return filledTo("179.", '9', n); }, MinusSign::InFront,
-       true},
-      {"cosine_near_0", 'c', [](int n) { return writtenTo("0.", n - 1) + "1"; }, MinusSign::InFront,
-       true},
-      {"sine_a_hair_past_180", 's', [](int n) { return aHairPast("180", n); }, MinusSign::Counted},
-      {"cosine_a_hair_past_90", 'c', [](int n) { return aHairPast("90", n); }, MinusSign::Counted},
-      {"tangent_a_hair_past_90", 'T', [](int n) { return aHairPast("90", n); }, MinusSign::Counted},
-      {"tangent_a_hair_past_360", 'T', [](int n) { return aHairPast("360", n); }},
+  const std::vector<TrigCase> cases = {
+      {'s', {"sine_31", digits("31")}},
+      {'c', {"cosine_123", digits("123.4")}},
+      {'T', {"tangent_200", digits("200.5")}},
+      {'s', {"negative_angle_of_turns", digits("-725.25")}},
+      {'c', {"large_angle", digits("1000030.7")}},
+      {'T', {"tangent_negative_near_360", digits("359.9")}},
+      {'s', {"sine_of_a_tiny_angle", [](int n) { return endingIn("0.0000001", '3', n); }}},
+      {'T', {"tangent_of_a_tiny_angle", [](int n) { return endingIn("-0.00001", '7', n); }}},
+      {'T', {"tangent_near_90", [](int n) { return filledTo("89.", '9', n); }}},
+      {'c', {"cosine_near_90", [](int n) { return filledTo("89.", '9', n); }}},
+      {'c', {"cosine_near_270", [](int n) { return filledTo("269.", '9', n); }}},
+      {'s', {"sine_near_90", [](int n) { return filledTo("89.", '9', n); }, true}},
+      {'c', {"cosine_near_180", [](int n) { return filledTo("179.", '9', n); }, true}},
+      {'c', {"cosine_near_0", [](int n) { return endingIn("0.", '1', n); }, true}},
+      {'s',
+       {"sine_a_hair_past_180", [](int n) { return aHairPast("180", n); }},
+       MinusSign::Counted},
+      {'c',
+       {"cosine_a_hair_past_90", [](int n) { return aHairPast("90", n); }},
+       MinusSign::Counted},
+      {'T',
+       {"tangent_a_hair_past_90", [](int n) { return aHairPast("90", n); }},
+       MinusSign::Counted},
+      {'T', {"tangent_a_hair_past_360", [](int n) { return aHairPast("360", n); }}},
   };
-  for (int length : EveryLength) {
-    for (const Shape& shape : shapes) {
-      const Text angle = shape.angle(length);
-      ASSERT_EQ(static_cast<int>(angle.size()), length) << shape.name;
-      const TrueText expected = trueTrig(shape.kind, angle, shape.sign);
-      EXPECT_EQ(trig(angle, shape.kind), expected.text) << shape.name << " at " << length;
-      if (shape.nearCut && length >= 100) {
-        EXPECT_GE(expected.run, 40) << shape.name;
-      }
-    }
-  }
+  expectTrueAtEveryLength(
+      cases, [this](const TrigCase& c, const Text& angle) { return trig(angle, c.kind); },
+      [](const TrigCase& c, const Text& angle) { return trueTrig(c.kind, angle, c.sign); });
   EXPECT_EQ(beeps(), 0);
 }
 
@@ -198,34 +176,28 @@ TEST_F(TrigTest, ArcTable) {
 }
 
 TEST_F(TrueValueTest, ArcsAreTheTrueValueCutAtEveryLength) {
-  struct ArcShape {
-    const char* name;
+  struct ArcCase {
     char kind;
-    AngleOf argument;
+    Shape shape;
   };
-  const std::vector<ArcShape> shapes = {
-      {"arc_sine_half", 's', [&](int n) { return withDigits(".5", n); }},
-      {"arc_cosine_negative", 'c', [&](int n) { return withDigits("-.3", n); }},
-      {"arc_tangent_two", 't', [&](int n) { return withDigits("2", n); }},
-      {"arc_tangent_by_complement", 't', [&](int n) { return withDigits("89", n); }},
-      {"arc_sine_of_a_tiny_value", 's', [](int n) { return writtenTo("-.0001", n - 1) + "9"; }},
-      {"arc_tangent_of_a_huge_value", 't', [](int n) { return "1" + zeros(n - 2) + "7"; }},
+  const std::vector<ArcCase> cases = {
+      {'s', {"arc_sine_half", digits(".5")}},
+      {'c', {"arc_cosine_negative", digits("-.3")}},
+      {'t', {"arc_tangent_two", digits("2")}},
+      {'t', {"arc_tangent_by_complement", digits("89")}},
+      {'s', {"arc_sine_of_a_tiny_value", [](int n) { return endingIn("-.0001", '9', n); }}},
+      {'t', {"arc_tangent_of_a_huge_value", [](int n) { return "1" + zeros(n - 2) + "7"; }}},
       // Near 1 and -1, where 1 - x^2 cancels and the arc lies near 90, 0 or 180 degrees.
-      {"arc_sine_near_one", 's', [](int n) { return filledTo("0.", '9', n); }},
-      {"arc_sine_near_minus_one", 's', [](int n) { return filledTo("-.", '9', n); }},
-      {"arc_cosine_near_one", 'c', [](int n) { return filledTo("0.", '9', n - 1) + "7"; }},
-      {"arc_cosine_near_minus_one", 'c', [](int n) { return filledTo("-.", '9', n); }},
-      {"arc_cosine_near_zero", 'c', [](int n) { return writtenTo(".", n - 1) + "3"; }},
-      {"arc_tangent_near_one", 't', [](int n) { return writtenTo("1", n - 1) + "1"; }},
+      {'s', {"arc_sine_near_one", [](int n) { return filledTo("0.", '9', n); }}},
+      {'s', {"arc_sine_near_minus_one", [](int n) { return filledTo("-.", '9', n); }}},
+      {'c', {"arc_cosine_near_one", [](int n) { return filledTo("0.", '9', n - 1) + "7"; }}},
+      {'c', {"arc_cosine_near_minus_one", [](int n) { return filledTo("-.", '9', n); }}},
+      {'c', {"arc_cosine_near_zero", [](int n) { return endingIn(".", '3', n); }}},
+      {'t', {"arc_tangent_near_one", [](int n) { return endingIn("1", '1', n); }}},
   };
-  for (int length : EveryLength) {
-    for (const ArcShape& shape : shapes) {
-      const Text argument = shape.argument(length);
-      ASSERT_EQ(static_cast<int>(argument.size()), length) << shape.name;
-      EXPECT_EQ(arc(shape.kind, argument), trueArc(shape.kind, argument).text)
-          << shape.name << " at " << length;
-    }
-  }
+  expectTrueAtEveryLength(
+      cases, [this](const ArcCase& c, const Text& value) { return arc(c.kind, value); },
+      [](const ArcCase& c, const Text& value) { return trueArc(c.kind, value); });
 }
 
 TEST_F(TrueValueTest, ExactArcsAtEveryLength) {
@@ -253,21 +225,11 @@ TEST_F(TrigTest, F1EndsTheCalculation) {
   const std::function<Text()> calculations[] = {[this] { return trig("31", 's'); },
                                                 [this] { return arc('s', ".3"); },
                                                 [&] { return trig(nearMinusOne, 'c'); }};
+  int total = 0;
   for (const auto& calculation : calculations) {
-    pressF1AtPoll(0);
-    const Text answer = calculation();
-    const int total = polls;
-    // The first poll is the cleaning of the argument, before the flag is cleared.
-    for (int poll : {2, (total + 2) / 2, total}) {
-      test.app.state.interrupted = 0;
-      pressF1AtPoll(poll);
-      EXPECT_EQ(calculation(), "'Counting interrupted") << poll << " of " << total;
-    }
-    test.app.state.interrupted = 0;
-    pressF1AtPoll(0);
-    EXPECT_EQ(calculation(), answer);
+    total = expectF1EndsIt(calculation, "'Counting interrupted");
   }
-  EXPECT_GE(polls, 6) << "the cosine near -1 needs rounds of rising precision";
+  EXPECT_GE(total, 6) << "the cosine near -1 needs rounds of rising precision";
   test.app.state.interrupted = 1;  // bigTrig clears the flag on entry
   EXPECT_EQ(trig("30", 's'), "0.500000000000000000");
 }
