@@ -204,6 +204,11 @@ TEST_F(FactorialTest, LongFormsAreTheTrueValueCut) {
   for (const char* from : {"20.5", "500.5"}) {
     arguments.push_back(nearACut(from, significantDigits(bigFactorial(context(), from))));
   }
+  // Every digit of a long argument counts, though the answer's length does not grow with it.
+  for (int length : EveryLength) {
+    arguments.push_back(endingIn("31.4", '7', length));
+    arguments.push_back(endingIn("700.", '3', length));
+  }
   for (const Text& n : arguments) {
     const Text answer = bigFactorial(context(), n);
     const double z = std::min(std::stod(std::string(n)) + 1, 9.999999999999998e199);
@@ -228,6 +233,34 @@ TEST_F(FactorialTest, LongFormsAreTheTrueValueCut) {
     EXPECT_EQ(padding, zeros(static_cast<int>(padding.size()) - 2) + ".0") << n;
     const Text zerosAfter = toText(std::to_string(padding.size() - 2));
     EXPECT_TRUE(isTheTruncation({kept, zerosAfter}, lnValue)) << n << " gave " << answer;
+  }
+}
+
+// The short form's 16 digits are those of the true value, also near a pole and for a long
+// argument: Gamma(n + 1) at 600 bits, truncated.
+TEST_F(FactorialTest, TheShortFormIsTheTrueValueCut) {
+  std::vector<Text> arguments = {"2.5", "-.5", "-2.7", "-1.000000000001", "8.99"};
+  for (int length : EveryLength) arguments.push_back(endingIn("-3.5", '1', length));
+  for (const Text& n : arguments) {
+    Real gamma(bitsForDigits(2 * static_cast<long>(n.size()) + 100));
+    mpfr_set_str(gamma.get(), n.c_str(), 10, MPFR_RNDN);
+    mpfr_add_ui(gamma.get(), gamma.get(), 1, MPFR_RNDN);
+    mpfr_gamma(gamma.get(), gamma.get(), MPFR_RNDN);
+    mpfr_exp_t e = 0;
+    char* digits = mpfr_get_str(nullptr, &e, 10, 16, gamma.get(), MPFR_RNDZ);
+    const Text expected = digits;
+    mpfr_free_str(digits);
+    Text answer = bigFactorial(context(), n);
+    answer.erase(std::remove(answer.begin(), answer.end(), '.'), answer.end());
+    answer.erase(std::remove(answer.begin(), answer.end(), ' '), answer.end());
+    // The answer's digits, without the zeros before the first and after the last.
+    const Text sign = answer[0] == '-' ? "-" : "";
+    Text shown = answer.substr(sign.size());
+    shown.erase(0, shown.find_first_not_of('0'));
+    Text wanted = expected.substr(sign.size());
+    wanted.erase(wanted.find_last_not_of('0') + 1);
+    EXPECT_EQ(sign + shown, sign + wanted) << n;
+    EXPECT_EQ(sign.empty(), expected[0] != '-') << n;
   }
 }
 
