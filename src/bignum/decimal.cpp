@@ -248,8 +248,9 @@ Decimal divide(BigContext& context, const Decimal& x, const Decimal& y) {
 }
 
 int compare(BigContext& context, const Decimal& x, std::string_view value) {
+  // A difference of zero can carry a minus sign ("-0").
   const Decimal difference = subtract(context, x, decimalOf(value));
-  return difference.negative() ? -1 : difference.isZero() ? 0 : 1;
+  return difference.isZero() ? 0 : difference.negative() ? -1 : 1;
 }
 
 Decimal firstChars(BigContext& context, const Decimal& x, long n) {

@@ -59,7 +59,7 @@ Decimal subtract(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal multiply(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal divide(BigContext& context, const Decimal& a, const Decimal& b);
 
-// -1, 0 or 1 as x is below, equal to or above the number of the clean text value.
+// -1, 0 or 1 as x is below, equal to or above the number of the clean text value; "-0" equals 0.
 int compare(BigContext& context, const Decimal& x, std::string_view value);
 
 // The text operations below leave an error as it is.

@@ -68,6 +68,8 @@ constexpr Case FactorialCases[] = {
     {"exact", "10", "3628800"},
     {"negative_integer_is_empty_product", "-5", "1"},
     {"zero_cleans_to_nothing_yet_is_a_number", "0", "1"},
+    {"minus_zero", "-0", "1"},
+    {"minus_zero_with_a_point", "-0.0", " 1."},
     {"from_999_with_a_power_of_ten", "999",
      "4.0238726007709377354370243392300398571937486421..E+2564"},
     {"thousand", "1000", "4.0238726007709377354370243392300398571937486421..E+2567"},

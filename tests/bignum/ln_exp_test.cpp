@@ -18,6 +18,7 @@ struct Case {
 constexpr Case LnCases[] = {
     {"two", "2", ".693147180559945"},
     {"one_gives_zeros", "1", ".000000000000000"},
+    {"one_with_decimals_gives_zeros", "1.000", ".000000000000000"},
     {"ten", "10", "2.30258509299404"},
     {"half_is_negative", ".5", "-.69314718055994"},
     {"scaled_down", "1000", "6.90775527898213"},
@@ -55,6 +56,7 @@ TEST_F(LnExpTest, ArgumentsBeyondTheEvaluatorLimitsKeepTheirExponent) {
 constexpr Case ExpCases[] = {
     {"one", "1", "2.718281828459045235"},
     {"zero_exact", "0", "1.000000000000000000"},
+    {"minus_zero_exact", "-0", "1.000000000000000000"},
     {"minus_one", "-1", ".3678794411714423215"},
     {"reduced", "200", "7.225973768125749258E+86"},
     {"reduced_thousand", "1000", "1.970071114017046993E+434"},

@@ -39,6 +39,10 @@ constexpr Case TrigCases[] = {
     {"tangent_45", 'T', "45", "1.000000000000000000"},
     {"tangent_135", 'T', "135", "-1.000000000000000000"},
     {"tangent_225", 'T', "225", "1.000000000000000000"},
+    // A minus zero is zero.
+    {"cosine_of_minus_zero", 'c', "-0", "1.000000000000000000"},
+    {"sine_of_minus_zero", 's', "-0.0", "0.000000000000000000"},
+    {"tangent_of_minus_zero", 'T', "-0", "0.000000000000000000"},
     // Truncated, not rounded: the true value is 0.86602540378443864676...
     {"sine_60_truncated", 's', "60", "0.866025403784438646"},
     {"tangent_of_a_small_angle", 'T', ".000001", "0.000000017453292519"},
@@ -159,6 +163,8 @@ constexpr Case ArcCases[] = {
     {"arc_tangent_of_minus_one", 't', "-1", "-45.00000000000000000"},
     {"arc_tangent_by_complement", 't', "89", "89.356254285824619167"},
     {"arc_tangent_of_zero", 't', "0", "0.0000000000000000000"},
+    {"arc_cosine_of_minus_zero", 'c', "-0", "90.000000000000000000"},
+    {"arc_sine_of_minus_zero", 's', "-0", "0.0000000000000000000"},
     {"arc_tangent_of_a_small_value", 't', ".000001", "0.0000572957795130632"},
     // Text before a minus sign is not part of the number.
     {"arc_tangent_from_the_last_minus", 't', "1-10", "-84.28940686250035748"},
