@@ -181,6 +181,9 @@ bool floatCut(const Real& low, const Real& high, Text& text) {
 // The factorial of a number below 9 that no exact integer path took: the true value in the
 // short form; an integer with a point (n.0) exactly, a negative one being a pole of Gamma.
 Text shortFactorial(BigContext& context, const Decimal& z) {
+  // The short form stands for the formula evaluator's factorial, which does nothing once F1 has
+  // been pressed.
+  if (context.isInterrupted()) return CalculationInterrupted;
   if (isInteger(context, z)) {
     if (!z.positive()) return NoNumber;
     BigInteger product;

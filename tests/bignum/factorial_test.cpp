@@ -278,13 +278,19 @@ TEST_F(FactorialTest, F1StopsTheExactProductAndEmptiesTheCache) {
   EXPECT_EQ(factorialText(context(), 5), "120");
 }
 
-TEST_F(FactorialTest, F1DoesNotStopTheOtherForms) {
-  for (const char* n : {"999", "20.5", "5.5"}) {
+TEST_F(FactorialTest, F1DoesNotStopTheLongForms) {
+  for (const char* n : {"999", "20.5"}) {
     const Text answer = bigFactorial(context(), n);
     pressF1AtPoll(1);
     EXPECT_EQ(bigFactorial(context(), n), answer) << n;
     test.app.state.interrupted = 0;
   }
+}
+
+TEST_F(FactorialTest, F1BeforeTheShortFormInterruptsIt) {
+  // The short form stands for the evaluator's factorial, which does nothing once F1 is pressed.
+  pressF1AtPoll(1);
+  EXPECT_EQ(bigFactorial(context(), "5.5"), "'Calculation was interrupted");
 }
 
 TEST_F(FactorialTest, F1DuringTheWayDownLeavesMinusOne) {
