@@ -43,7 +43,11 @@ CASES = [
     ("BM_Ln2", "2", lambda x: mpmath.log(x)),
     ("BM_Exp1", "1", lambda x: mpmath.exp(x)),
     ("BM_Sin31", "31", lambda x: mpmath.sin(x * mpmath.pi / 180)),
-    ("BM_ArcSinHalf", ".5", lambda x: mpmath.asin(x) * 180 / mpmath.pi),
+    ("BM_Cos31", "31", lambda x: mpmath.cos(x * mpmath.pi / 180)),
+    ("BM_Tan31", "31", lambda x: mpmath.tan(x * mpmath.pi / 180)),
+    ("BM_ArcSin", ".3", lambda x: mpmath.asin(x) * 180 / mpmath.pi),
+    ("BM_ArcCos", ".3", lambda x: mpmath.acos(x) * 180 / mpmath.pi),
+    ("BM_ArcTan", "2", lambda x: mpmath.atan(x) * 180 / mpmath.pi),
 ]
 
 

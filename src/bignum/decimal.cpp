@@ -12,7 +12,6 @@ namespace formulon::bignum {
 namespace {
 
 constexpr std::string_view ErrorText = "'ERROR";
-constexpr long long NoExponent = -(1LL << 40);
 
 // A text as the engine reads it: cleaning drops the leading zeros of a number without a minus
 // sign (".05" keeps the zero after its point), while "-00.5" keeps both zeros.
@@ -45,15 +44,7 @@ Operand read(const Decimal& x) {
 }
 
 long prefixLength(const Decimal& x) {
-  switch (x.sign) {
-    case Decimal::Sign::Minus:
-      return 1;
-    case Decimal::Sign::Imaginary:
-      return 2;
-    case Decimal::Sign::Plus:
-      break;
-  }
-  return 0;
+  return x.negative() ? 1 : 0;
 }
 
 // The engine's finishing: a point before the last `decimals` digits with at least one digit
@@ -195,7 +186,6 @@ Text textOf(const Decimal& x) {
   Text text;
   text.reserve(static_cast<std::size_t>(textLength(x)));
   if (x.sign == Decimal::Sign::Minus) text += '-';
-  if (x.sign == Decimal::Sign::Imaginary) text += "i*";
   text.append(static_cast<std::size_t>(x.width) - digits.size(), '0');
   text += digits;
   if (x.point) text.insert(text.size() - static_cast<std::size_t>(x.decimals), 1, '.');
@@ -257,23 +247,17 @@ Decimal divide(BigContext& context, const Decimal& x, const Decimal& y) {
   return finished(std::move(quotient), width, a.decimals, signOf(a.sign * b.sign < 0));
 }
 
-// Digit by digit, two radicand digits per root digit after a zero is put in front of an odd
-// count of integer digits: the root of the radicand followed by as many zeros as it has digits.
-Decimal squareRoot(BigContext& context, const Decimal& y) {
-  Operand b = read(y);
-  long digits = b.width;
-  if ((b.width - b.decimals) % 2 == 1) ++digits;
-  BigInteger root = shifted(context.caches.tens, *b.magnitude, digits);
-  mpz_sqrt(root.get(), root.get());
-  Decimal::Sign sign = b.sign < 0 ? Decimal::Sign::Imaginary : Decimal::Sign::Plus;
-  return finished(std::move(root), std::max(digits, 1L), (b.decimals + digits) / 2, sign);
+int compare(BigContext& context, const Decimal& x, std::string_view value) {
+  // A difference of zero can carry a minus sign ("-0").
+  const Decimal difference = subtract(context, x, decimalOf(value));
+  return difference.isZero() ? 0 : difference.negative() ? -1 : 1;
 }
 
 Decimal firstChars(BigContext& context, const Decimal& x, long n) {
   if (x.error || n >= textLength(x)) return x;
   Decimal kept;
   long prefix = prefixLength(x);
-  // The sign alone; a cut through "i*" leaves nothing that reads as a number either.
+  // The sign alone.
   if (n <= prefix) {
     if (n == prefix) kept.sign = x.sign;
     return kept;
@@ -292,15 +276,6 @@ Decimal firstChars(BigContext& context, const Decimal& x, long n) {
   kept.decimals = decimals;
   kept.point = true;
   return kept;
-}
-
-Decimal appendZeros(BigContext& context, const Decimal& x, long count) {
-  if (x.error || count <= 0) return x;
-  Decimal longer = x;
-  longer.magnitude = shifted(context.caches.tens, x.magnitude, count);
-  longer.width += count;
-  if (x.point) longer.decimals += count;
-  return longer;
 }
 
 Decimal integerPart(BigContext& context, const Decimal& x) {
@@ -323,53 +298,9 @@ Decimal fractionPart(BigContext& context, const Decimal& x) {
   return fraction;
 }
 
-Decimal cleaned(Decimal x) {
-  if (x.sign == Decimal::Sign::Imaginary) x.sign = Decimal::Sign::Plus;
-  x.width = cleanedWidth(x);
-  return x;
-}
-
-Decimal withoutSign(Decimal x) {
-  if (x.negative()) x.sign = Decimal::Sign::Plus;
-  return x;
-}
-
-Decimal keepSignificant(BigContext& context, const Decimal& x, long count) {
-  if (x.error || x.isZero()) return x;
-  long integerDigits = x.width - x.decimals;
-  long leadingZeros = x.width - digitCount(x.magnitude);
-  long first = prefixLength(x) + leadingZeros + (x.point && leadingZeros >= integerDigits ? 1 : 0);
-  bool pointInside =
-      x.point && leadingZeros < integerDigits && leadingZeros + count > integerDigits;
-  return firstChars(context, x, first + count + (pointInside ? 1 : 0));
-}
-
 double leadingValueOf(BigContext& context, const Decimal& x, long n) {
   Text text = textOf(firstChars(context, x, n));
   return std::strtod(text.substr(0, static_cast<std::size_t>(std::max(n, 0L))).c_str(), nullptr);
-}
-
-long long leadingExponentOf(const Decimal& x) {
-  if (x.error || x.isZero()) return NoExponent;
-  return digitCount(x.magnitude) - x.decimals - 1;
-}
-
-bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to) {
-  if (x.error || textLength(x) <= to) return false;
-  if (from > to) return true;
-  long prefix = prefixLength(x);
-  if (from < prefix) return false;
-  long pointAt = prefix + x.width - x.decimals;
-  if (x.point && from <= pointAt && pointAt <= to) return false;
-  auto digitIndex = [&](long at) { return at - prefix - (x.point && at > pointAt ? 1 : 0); };
-  // Digits first..last (0-based) are zeros when the number below digit first is smaller than
-  // the unit of digit last.
-  long below = x.width - digitIndex(from);
-  long unitDigits = x.width - 1 - digitIndex(to);
-  if (digitCount(x.magnitude) <= below) return digitCount(x.magnitude) <= unitDigits;
-  BigInteger rest;
-  mpz_tdiv_r(rest.get(), x.magnitude.get(), context.caches.tens(below).get());
-  return digitCount(rest) <= unitDigits;
 }
 
 }  // namespace formulon::bignum

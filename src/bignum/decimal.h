@@ -11,15 +11,14 @@ namespace formulon::bignum {
 
 struct BigContext;
 
-// A number text of the engine held as a GMP integer, so that a chain of engine steps costs
+// A number text of the engine held as a GMP integer, so that exact decimal steps cost
 // arithmetic instead of decimal conversions. The text "-012.50" is held as: sign Minus,
 // magnitude 1250, width 4 (its digit characters, leading zeros included), 2 decimals and a
-// point. Every operation below gives exactly the text that bigCalc (or cutting or extending the
-// text) gives, leading zeros, negative zeros ("-0.00") and trailing points ("12.") included; the
-// functions are written in these steps, so their answers are the texts of the engine's steps.
+// point. Every operation below gives exactly the text that bigCalc (or cutting the text) gives,
+// leading zeros, negative zeros ("-0.00") and trailing points ("12.") included, so that a
+// decision read from the first characters of a result is the one the engine's texts give.
 struct Decimal {
-  // "", "-", or "i*" (a square root of a negative number, which reads back as positive).
-  enum class Sign : unsigned char { Plus, Minus, Imaginary };
+  enum class Sign : unsigned char { Plus, Minus };
 
   BigInteger magnitude;  // below 10^width
   long width = 0;
@@ -30,6 +29,7 @@ struct Decimal {
 
   bool negative() const { return sign == Sign::Minus; }
   bool isZero() const { return magnitude == 0; }
+  bool positive() const { return !negative() && !isZero(); }
 };
 
 // Powers of ten, the latest few kept: the steps cut and align by the same powers over and over.
@@ -51,40 +51,28 @@ Text textOf(const Decimal& x);
 // Its length in characters.
 long textLength(const Decimal& x);
 
-// The engine's a + b, a - b, a * b, a / b (a zero divisor gives the error) and the square root
-// of b, for the texts a and b. An error reads as an empty text, that is zero. These and the text
-// operations take the context for its powers of ten.
+// The engine's a + b, a - b, a * b and a / b (a zero divisor gives the error), for the texts a
+// and b. An error reads as an empty text, that is zero. These and the text operations take the
+// context for its powers of ten.
 Decimal add(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal subtract(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal multiply(BigContext& context, const Decimal& a, const Decimal& b);
 Decimal divide(BigContext& context, const Decimal& a, const Decimal& b);
-Decimal squareRoot(BigContext& context, const Decimal& b);
+
+// -1, 0 or 1 as x is below, equal to or above the number of the clean text value; "-0" equals 0.
+int compare(BigContext& context, const Decimal& x, std::string_view value);
 
 // The text operations below leave an error as it is.
 
 // The first n characters of the text; nothing for n <= 0.
 Decimal firstChars(BigContext& context, const Decimal& x, long n);
-// The text followed by count zeros.
-Decimal appendZeros(BigContext& context, const Decimal& x, long count);
 // The text up to its point, without it: the integer part with its sign.
 Decimal integerPart(BigContext& context, const Decimal& x);
 // "0" followed by the text from its point on: the fraction without its sign ("0" without a point).
 Decimal fractionPart(BigContext& context, const Decimal& x);
-// The text as cleaning leaves it: without a minus sign (or with "i*") it loses its leading zeros.
-Decimal cleaned(Decimal x);
-// The text without its minus sign.
-Decimal withoutSign(Decimal x);
-// The text cut after count significant digits (the first non-zero digit and those after it).
-Decimal keepSignificant(BigContext& context, const Decimal& x, long count);
 // The 64-bit value of the number the first n characters of the text show, read as a plain
 // number (as strtod reads them).
 double leadingValueOf(BigContext& context, const Decimal& x, long n);
-// The decimal exponent of the first non-zero digit: 2 for 123.4, -3 for 0.00123; a very small
-// exponent for zero.
-long long leadingExponentOf(const Decimal& x);
-// Whether the characters from..to (0-based, inclusive) of the text are all "0"; false when the
-// text is shorter.
-bool charactersAreZeros(BigContext& context, const Decimal& x, long from, long to);
 
 // 10^count.
 BigInteger powerOfTen(long count);

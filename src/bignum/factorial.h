@@ -6,11 +6,12 @@
 namespace formulon::bignum {
 
 // n! exactly as a digit string, "1" for n <= 1, "" when interrupted; keeps the last result so
-// that neighbouring factorials cost one multiplication or division each.
+// that asking again, or for a neighbour, costs nothing or one multiplication or division.
 Text factorialText(BigContext& context, int n);
-// The factorial of the number written in text, as a result line shows it.
+// The factorial of the number written in text, as a result line shows it: exact for an integer
+// below 999, otherwise the true value cut to a length that grows with the number's logarithm.
 Text bigFactorial(BigContext& context, const Text& text);
-// ln Gamma(z) as a 64-bit float, computed with 20-decimal big numbers.
+// ln Gamma(z) as a 64-bit float, correctly rounded; 0 when memory is short.
 double lnGamma(BigContext& context, double z);
 
 }  // namespace formulon::bignum

@@ -1,128 +1,192 @@
 #include "bignum/ln_exp.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bignum/decimal.h"
-#include "bignum/ln_exp_steps.h"
-#include "bignum/real.h"
+#include "bignum/digits.h"
+#include "bignum/function_steps.h"
 
 namespace formulon::bignum {
 
 namespace {
 
-// The answers of the steps are their sums cut to P characters, and those sums lie within about
-// a ten-thousandth of a unit of their last character of the true value: their cuts keep five
-// characters or more beyond it, and in trials with a margin of 10^-9 units fewer than one answer
-// in four thousand differed from the true value's cut. So where every value within a hundredth
-// of a unit of the true value has the same first P characters, those are the steps' answer.
-// MPFR computes the true value with GuardDigits more digits; the steps run only where the margin
-// leaves the cut undecided (about one argument in fifty, and exact values such as ln 1). The
-// steps' ln 10 of the reduction, which may be the cut of a longer one computed earlier, is
-// decided the same way.
-constexpr long MarginDigits = 2;
-constexpr long GuardDigits = 12;
+const Text CalculationInterrupted = "'Calculation was interrupted";
+constexpr long ShortestLn = 16;
+constexpr long ShortestExp = 20;
+constexpr double WrittenOutLimit = 150;
+constexpr long ExponentRoom = 5;
 
-// The steps' ln 10 for the reduction of e^x at precision P: bigLn of 10 written with 20 + P
-// zeros, which has P + 25 characters.
-constexpr long Ln10Extra = 25;
+// Notices an F1 press during one calculation: the interrupted flag set after it began.
+class F1Watch {
+ public:
+  F1Watch(const BigContext& context, OnF1 onF1)
+      : context_(context), watching_(onF1 == OnF1::Ends && !context.isInterrupted()) {}
+  bool pressed() const { return watching_ && context_.isInterrupted(); }
 
-// A number as MPFR reads it: digits with a point and at most a leading minus sign. A minus sign
-// further on makes the engine read the text from there, which the steps take care of.
-bool plainNumber(const Text& x) {
-  return x.find('-', 1) == Text::npos;
+ private:
+  const BigContext& context_;
+  bool watching_;
+};
+
+// The binary exponent of x, or 0 for a magnitude below 1: the bits its integer part needs.
+long integerBits(const Real& x) {
+  return mpfr_zero_p(x.get()) ? 0 : std::max(0L, static_cast<long>(mpfr_get_exp(x.get())));
 }
 
-// The first length characters of the clean text of the value, if every value within the margin
-// shares them.
-bool decidedCut(const Real& value, long length, Text& text) {
-  mpfr_prec_t bits = mpfr_get_prec(value.get());
-  BigInteger integer;
-  mpfr_get_z(integer.get(), value.get(), MPFR_RNDZ);
-  long decimals = length - (mpfr_sgn(value.get()) < 0 ? 1 : 0) - digitCount(abs(integer)) - 1;
-  if (decimals < 0) return false;
-  Real margin(bits);
-  mpfr_ui_pow_ui(margin.get(), 10, static_cast<unsigned long>(decimals + MarginDigits), MPFR_RNDD);
-  mpfr_ui_div(margin.get(), 1, margin.get(), MPFR_RNDU);
-  Real low(bits);
-  Real high(bits);
-  mpfr_sub(low.get(), value.get(), margin.get(), MPFR_RNDD);
-  mpfr_add(high.get(), value.get(), margin.get(), MPFR_RNDU);
-  return cutText(low, high, length, text);
+long integerBits(const Decimal& x) {
+  Real estimate(64);
+  setDecimal(estimate, x);
+  return integerBits(estimate) + 1;
 }
 
-// A number text read into MPFR; the text is a clean number without a minus sign after its start.
-void readReal(const Text& number, Real& value) {
-  mpfr_set_str(value.get(), number.c_str(), 10, MPFR_RNDN);
-}
-
-// The value of a fixed-point number.
-void readReal(const Decimal& number, Real& value) {
-  mpfr_set_z(value.get(), number.magnitude.get(), MPFR_RNDN);
-  mpfr_div_z(value.get(), value.get(), powerOfTen(number.decimals).get(), MPFR_RNDN);
-  if (number.negative()) mpfr_neg(value.get(), value.get(), MPFR_RNDN);
-}
-
-bool lnByMpfr(const LnArgument& argument, Text& result) {
-  if (!plainNumber(argument.x)) return false;
-  const long length = argument.precision;
-  Real x(bitsForDigits(length + GuardDigits));
-  Real ln(bitsForDigits(length + GuardDigits));
-  readReal(argument.x, x);
-  mpfr_log(ln.get(), x.get(), MPFR_RNDN);
-  return decidedCut(ln, length, result);
-}
-
-// The text of the steps' ln 10 for the reduction at this precision.
-bool reductionLn10(int precision, Text& ln10) {
-  const long length = precision + Ln10Extra;
-  Real ten(bitsForDigits(length + GuardDigits));
-  mpfr_set_ui(ten.get(), 10, MPFR_RNDN);
-  mpfr_log(ten.get(), ten.get(), MPFR_RNDN);
-  return decidedCut(ten, length, ln10);
-}
-
-// e^x, reduced as the steps reduce it where they write a decimal exponent.
-bool expByMpfr(BigContext& context, const ExpArgument& argument, Text& result) {
-  if (!plainNumber(argument.x)) return false;
-  const long length = argument.precision;
-  Text exponent;
-  // Three more digits for an argument of up to 150, which the steps do not reduce.
-  Real x(bitsForDigits(length + GuardDigits + 3));
-  if (needsReduction(argument.value, argument.precision)) {
-    Text ln10;
-    if (!reductionLn10(argument.precision, ln10)) return false;
-    Decimal tens;
-    Decimal rest;
-    splitByTens(context, decimalOf(argument.x), decimalOf(ln10), tens, rest);
-    exponent = textOf(tens);
-    readReal(rest, x);
+// ln x for x > 0: log1p(x - 1) near 1, where x - 1 is taken exactly, so that a logarithm near
+// zero keeps its relative precision; log x elsewhere. The argument is read with a relative error
+// of at most 4 * 2^-(bits + 4): log turns it into an absolute error as large, which is at most
+// 2^-bits relative where |ln x| >= ln 2, and log1p into a relative error at most 1.45 times as
+// large on 0.5..2. With the rounding of the result: below 2 * 2^-bits.
+void approximateLn(BigContext& context, const Decimal& x, bool nearOne, Real& value) {
+  Real argument(value.bits() + 4);
+  if (nearOne) {
+    setDecimal(argument, subtract(context, x, decimalOf("1")));
+    mpfr_log1p(value.get(), argument.get(), MPFR_RNDN);
   } else {
-    readReal(argument.x, x);
+    setDecimal(argument, x);
+    mpfr_log(value.get(), argument.get(), MPFR_RNDN);
   }
-  Real power(bitsForDigits(length + GuardDigits));
-  mpfr_exp(power.get(), x.get(), MPFR_RNDN);
-  if (!decidedCut(power, length, result)) return false;
-  if (!exponent.empty()) result += exponentMark(exponent);
-  return true;
 }
 
-void lnOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
-  LnArgument argument;
-  if (!readLnArgument(context, value, result, argument)) return;
-  if (!lnByMpfr(argument, result)) lnSteps(context, argument, result, f1);
+bool nearOne(BigContext& context, const Decimal& x) {
+  return compare(context, x, "0.5") >= 0 && compare(context, x, "2") <= 0;
 }
 
-void expOf(BigContext& context, Text& value, Text& result, const F1Watch& f1) {
-  ExpArgument argument;
-  if (!readExpArgument(context, value, argument)) return;
-  if (!expByMpfr(context, argument, result)) expSteps(context, argument, value, result, f1);
+void lnOf(BigContext& context, const Text& value, Text& result, const F1Watch& f1) {
+  if (memoryShort(context)) return;
+  const Text x = cleanNumber(context, value + ".0");
+  const Decimal argument = decimalOf(x);
+  if (!argument.positive()) {
+    result = "error";
+    beep(context);
+    return;
+  }
+  const long length = std::max(ShortestLn, 2 + static_cast<long>(x.size()));
+  if (compare(context, argument, "1") == 0) {
+    result = exactText("0", length, BelowOne::PointFirst);
+    return;
+  }
+  const bool near = nearOne(context, argument);
+  const auto approximate = [&](mpfr_prec_t, Real& y) {
+    approximateLn(context, argument, near, y);
+    return true;
+  };
+  const auto stopped = [&] {
+    if (context.hooks.pollF1) context.hooks.pollF1();
+    return f1.pressed();
+  };
+  cutApproximation(length, approximate, charactersCut(length, BelowOne::PointFirst), stopped,
+                   result);
+}
+
+// e^x written out: x is read with 4 + (its integer bits) bits more, so that its absolute error
+// stays below 2^-(bits + 2); with the rounding of the result, below 2 * 2^-bits relative.
+void approximateExp(const Decimal& x, long xBits, Real& value) {
+  Real argument(value.bits() + xBits + 4);
+  setDecimal(argument, x);
+  mpfr_exp(value.get(), argument.get(), MPFR_RNDN);
+}
+
+// The mantissa of e^x as mantissaOfPower asks: x read to 4 units of the last place.
+bool approximateReducedExp(const Decimal& x, long xBits, Real& value, BigInteger& exponent) {
+  Real argument(value.bits() + xBits + ExponentGuardBits);
+  setDecimal(argument, x);
+  return mantissaOfPower(argument, value, exponent);
+}
+
+void expOf(BigContext& context, const Text& value, Text& result, const F1Watch& f1) {
+  if (memoryShort(context)) return;
+  const Text x = cleanNumber(context, value + ".0");
+  const long length = std::max(ShortestExp, static_cast<long>(x.size()));
+  const Decimal argument = decimalOf(x);
+  if (argument.isZero()) {
+    result = exactText("1", length, BelowOne::PointFirst);
+    return;
+  }
+  const long xBits = integerBits(argument);
+  Real v(64);
+  setDecimal(v, argument);
+  const bool reduced = writtenWithExponent(mpfr_get_d(v.get(), MPFR_RNDN), length);
+  BigInteger exponent;
+  const auto approximate = [&](mpfr_prec_t, Real& y) {
+    if (reduced) return approximateReducedExp(argument, xBits, y, exponent);
+    approximateExp(argument, xBits, y);
+    return true;
+  };
+  const auto stopped = [&] {
+    if (context.hooks.pollF1) context.hooks.pollF1();
+    return f1.pressed();
+  };
+  Text text;
+  if (!cutApproximation(length, approximate, charactersCut(length, BelowOne::PointFirst), stopped,
+                        text)) {
+    return;
+  }
+  if (reduced) {
+    Text digits = BigInteger(abs(exponent)).text(ZeroText::Digit);
+    text += exponentMark(sgn(exponent) < 0 ? "-" + digits : digits);
+  }
+  result = text;
+}
+
+using Calculation = void (*)(BigContext&, const Text&, Text&, const F1Watch&);
+
+// Runs a calculation that returns early once F1 has been pressed, then writes
+// "'Calculation was interrupted" if it was.
+void watched(Calculation calculation, BigContext& context, const Text& value, Text& result,
+             OnF1 onF1) {
+  F1Watch f1(context, onF1);
+  calculation(context, value, result, f1);
+  if (f1.pressed()) result = CalculationInterrupted;
 }
 
 }  // namespace
 
-void bigLn(BigContext& context, Text& value, Text& result, OnF1 onF1) {
+bool writtenWithExponent(double v, long length) {
+  return std::fabs(v) > WrittenOutLimit ||
+         std::fabs(v) / std::log(10.0) > static_cast<double>(length - ExponentRoom);
+}
+
+bool mantissaOfPower(const Real& t, Real& mantissa, BigInteger& exponent) {
+  // With E the integer bits of t and p its precision: t itself, ln 10 times the exponent, and
+  // the roundings of that product and of the difference r = t - exponent * ln 10 each err by at
+  // most 2^(E + 2 - p), so r errs by less than 2^(E + 4 - p), below 2^-(b + 2) for a mantissa of
+  // b bits; e^r adds its rounding. r must lie twice that far inside 0..ln 10 to tell the power.
+  const mpfr_prec_t precision = t.bits();
+  const long e = integerBits(t);
+  Real ln10(precision);
+  mpfr_log_ui(ln10.get(), 10, MPFR_RNDN);
+  Real r(precision);
+  mpfr_div(r.get(), t.get(), ln10.get(), MPFR_RNDN);
+  mpfr_get_z(exponent.get(), r.get(), MPFR_RNDD);
+  mpfr_mul_z(r.get(), ln10.get(), exponent.get(), MPFR_RNDN);
+  mpfr_sub(r.get(), t.get(), r.get(), MPFR_RNDN);
+  Real slack(precision);
+  mpfr_set_ui_2exp(slack.get(), 1, e + 5 - precision, MPFR_RNDN);
+  mpfr_sub(ln10.get(), ln10.get(), slack.get(), MPFR_RNDD);
+  if (mpfr_cmp(r.get(), slack.get()) <= 0 || mpfr_cmp(r.get(), ln10.get()) >= 0) return false;
+  mpfr_exp(mantissa.get(), r.get(), MPFR_RNDN);
+  return true;
+}
+
+Text exponentMark(const Text& exponent) {
+  if (!exponent.empty() && exponent[0] == '-') return "E-" + exponent.substr(1);
+  return "E+" + exponent;
+}
+
+void bigLn(BigContext& context, const Text& value, Text& result, OnF1 onF1) {
   watched(lnOf, context, value, result, onF1);
 }
 
-void bigExp(BigContext& context, Text& value, Text& result, OnF1 onF1) {
+void bigExp(BigContext& context, const Text& value, Text& result, OnF1 onF1) {
   watched(expOf, context, value, result, onF1);
 }
 

@@ -3,19 +3,22 @@
 #include <algorithm>
 
 #include "bignum/big_integer.h"
-#include "bignum/decimal.h"
 
 namespace formulon::bignum {
 
 namespace {
 
+// The bits beyond the cut's digits in the first round: enough that a value is undecided only
+// about once in ten million, as cheap as the cut's own bits.
+constexpr mpfr_prec_t FirstGuardBits = 32;
+
 // A magnitude cut to a text of room characters: its integer digits and the decimals that fit.
-struct Cut {
+struct Truncated {
   BigInteger digits;
-  long integerDigits = 0;
+  long integerDigits = 0;  // those written, "0" of a magnitude below 1 counted where it is shown
   long decimals = 0;
 
-  bool operator==(const Cut& other) const {
+  bool operator==(const Truncated& other) const {
     return digits == other.digits && integerDigits == other.integerDigits &&
            decimals == other.decimals;
   }
@@ -23,10 +26,11 @@ struct Cut {
 
 // The cut of a magnitude rounded in the given direction, so that the cut of the lower end of a
 // range lies at or below that of every value in it, and that of the upper end at or above.
-Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
-  Cut cut;
+Truncated cutOf(mpfr_srcptr magnitude, long room, BelowOne form, mpfr_rnd_t direction) {
+  Truncated cut;
   mpfr_get_z(cut.digits.get(), magnitude, MPFR_RNDZ);
   cut.integerDigits = digitCount(cut.digits);
+  if (cut.integerDigits == 0 && form == BelowOne::ZeroFirst) cut.integerDigits = 1;
   cut.decimals = room - cut.integerDigits - 1;
   if (cut.decimals < 0) {
     // The cut falls among the integer digits: no point.
@@ -41,13 +45,14 @@ Cut cutOf(mpfr_srcptr magnitude, long room, mpfr_rnd_t direction) {
 }
 
 // Without room for the point the text is the leading integer digits; otherwise the integer
-// digits, the point and the decimals, a value below 1 showing none before the point.
-Text written(bool negative, const Cut& cut) {
-  Text digits = cut.digits.text(ZeroText::Empty);
+// digits, the point and the decimals.
+Text written(bool negative, const Truncated& cut) {
   Text text = negative ? "-" : "";
-  if (cut.decimals < 0) return text + digits;
-  std::size_t width = static_cast<std::size_t>(cut.integerDigits + cut.decimals);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  if (cut.decimals < 0) return text + cut.digits.text(ZeroText::Digit);
+  Text digits = cut.digits.text(ZeroText::Empty);
+  const long width = cut.integerDigits + cut.decimals;
+  if (static_cast<long>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   std::size_t integerDigits = static_cast<std::size_t>(cut.integerDigits);
   return text + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
 }
@@ -59,23 +64,72 @@ mpfr_prec_t bitsForDigits(long digits) {
   return static_cast<mpfr_prec_t>(digits) * 3322 / 1000 + 2;
 }
 
-bool cutText(const Real& low, const Real& high, long length, Text& text) {
+bool cutText(const Real& low, const Real& high, long length, BelowOne form, Text& text) {
   int sign = mpfr_sgn(low.get());
-  if (sign == 0 || mpfr_sgn(high.get()) != sign) return false;
+  if (mpfr_sgn(high.get()) != sign) return false;
+  if (sign == 0 && !(mpfr_zero_p(low.get()) && mpfr_zero_p(high.get()))) return false;
   bool negative = sign < 0;
   long room = length - (negative ? 1 : 0);
   // The magnitudes from the one nearer to zero to the one farther away.
   const Real* nearer = negative ? &high : &low;
   const Real* farther = negative ? &low : &high;
-  Real nearMagnitude(mpfr_get_prec(nearer->get()));
-  Real farMagnitude(mpfr_get_prec(farther->get()));
+  Real nearMagnitude(nearer->bits());
+  Real farMagnitude(farther->bits());
   mpfr_abs(nearMagnitude.get(), nearer->get(), MPFR_RNDN);
   mpfr_abs(farMagnitude.get(), farther->get(), MPFR_RNDN);
-  Cut lower = cutOf(nearMagnitude.get(), room, MPFR_RNDD);
-  Cut upper = cutOf(farMagnitude.get(), room, MPFR_RNDU);
+  Truncated lower = cutOf(nearMagnitude.get(), room, form, MPFR_RNDD);
+  Truncated upper = cutOf(farMagnitude.get(), room, form, MPFR_RNDU);
   if (!(lower == upper)) return false;
   text = written(negative, lower);
   return true;
+}
+
+Text exactText(std::string_view value, long length, BelowOne form) {
+  Text text(value);
+  const std::size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.find('.') == Text::npos) text += '.';
+  if (form == BelowOne::PointFirst && text.compare(digitsFrom, 2, "0.") == 0)
+    text.erase(digitsFrom, 1);
+  const auto size = static_cast<std::size_t>(std::max(length, 0L));
+  text.resize(size, '0');
+  return text;
+}
+
+void setDecimal(Real& r, const Decimal& x) {
+  mpfr_set_z(r.get(), x.magnitude.get(), MPFR_RNDN);
+  if (x.decimals > 0) mpfr_div_z(r.get(), r.get(), powerOfTen(x.decimals).get(), MPFR_RNDN);
+  if (x.negative()) mpfr_neg(r.get(), r.get(), MPFR_RNDN);
+}
+
+double toDouble(const Decimal& x) {
+  Real value(64);
+  setDecimal(value, x);
+  return mpfr_get_d(value.get(), MPFR_RNDN);
+}
+
+Cut charactersCut(long length, BelowOne form) {
+  return [length, form](const Real& low, const Real& high, Text& text) {
+    return cutText(low, high, length, form, text);
+  };
+}
+
+bool cutApproximation(long digits, const Approximation& approximate, const Cut& cut,
+                      const std::function<bool()>& stopped, Text& text) {
+  for (mpfr_prec_t guard = FirstGuardBits;; guard *= 2) {
+    const mpfr_prec_t bits = bitsForDigits(digits) + guard;
+    Real value(bits);
+    const bool approximated = approximate(bits, value);
+    if (stopped()) return false;
+    if (!approximated || !mpfr_number_p(value.get())) continue;
+    Real error(bits);
+    mpfr_abs(error.get(), value.get(), MPFR_RNDU);
+    mpfr_mul_2si(error.get(), error.get(), ApproximationErrorBits - bits, MPFR_RNDU);
+    Real low(bits);
+    Real high(bits);
+    mpfr_sub(low.get(), value.get(), error.get(), MPFR_RNDD);
+    mpfr_add(high.get(), value.get(), error.get(), MPFR_RNDU);
+    if (cut(low, high, text)) return true;
+  }
 }
 
 }  // namespace formulon::bignum

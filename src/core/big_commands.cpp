@@ -74,15 +74,17 @@ Text logarithm(App& app, const BigCommandLine& command) {
 
 Text trigonometry(App& app, const BigCommandLine& command) {
   Text result;
-  bignum::bigTrig(app.big, command.normalised, command.op, result, 0);
+  bignum::bigTrig(app.big, command.normalised, command.op, result);
   return "= " + result;
 }
 
-// "as", "ac", "at": the second character selects the function; the answer line shows progress.
+// "as", "ac", "at": the second character selects the function. The cursor ends on the answer
+// line's second column.
 Text arc(App& app, const BigCommandLine& command) {
   const char kind = command.operand.empty() ? '\0' : command.operand[0];
   Text result;
-  bignum::bigArc(app.big, kind, command.normalised, result, app.state.currentLine);
+  bignum::bigArc(app.big, kind, command.normalised, result);
+  app.state.cursorColumn = 1;
   return "= " + result;
 }
 

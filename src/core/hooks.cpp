@@ -29,24 +29,12 @@ void wireBigNumberHooks(App& app) {
     eval::evaluateFormula(app, text, result, x, y);
     return result;
   };
-  hooks.floatFactorial = [&app](double value) {
-    double result = 0;
-    double exponent = 0;
-    eval::factorial(app, value, 1, 10, result, exponent);
-    return result;
-  };
   hooks.pollF1 = [&app] {
     app.events.f1Enabled = true;
     screen::serveCalculationEvents(app);
   };
   hooks.checkMemory = [&app] { return memoryCheck(app); };
   hooks.beep = [&app] { app.sound().beep(); };
-  hooks.showProgress = [&app](int line, const Text& text, int cursorColumn) {
-    app.sheet.setLineIfHeld(line, text);
-    app.state.cursorColumn = saturatedField(cursorColumn);
-    screen::drawStatusLine(app);
-    screen::drawSheet(app);
-  };
 }
 
 void wireEvaluatorHooks(App& app) {

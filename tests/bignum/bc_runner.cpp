@@ -41,12 +41,12 @@ std::string runBc(const std::string& program) {
   return runWithInput("BC_LINE_LENGTH=0 bc -l -q", program + "\nquit\n", true);
 }
 
-bool pythonInstalled() {
-  return std::system("command -v python3 > /dev/null 2>&1") == 0;
+bool mpmathInstalled() {
+  return std::system("python3 -c 'import mpmath' > /dev/null 2>&1") == 0;
 }
 
-std::string runDecimalReference(const std::string& requests) {
-  return runWithInput("python3 " FORMULON_SOURCE_DIR "/tests/bignum/decimal_reference.py", requests,
+std::string runMpmathReference(const std::string& requests) {
+  return runWithInput("python3 " FORMULON_SOURCE_DIR "/tests/bignum/mpmath_reference.py", requests,
                       false);
 }
 

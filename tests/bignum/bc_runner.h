@@ -10,11 +10,10 @@ bool bcInstalled();
 // numbers come on one line.
 std::string runBc(const std::string& program);
 
-// Python's decimal module as an exact reference for the trigonometric functions and arcs in
-// degrees (tests/bignum/decimal_reference.py), where python3 is installed.
-bool pythonInstalled();
-// One line per request "function argument digits" (sin cos tan asin acos atan) in, one value per
-// request out, with more digits than asked for.
-std::string runDecimalReference(const std::string& requests);
+// mpmath as an exact reference for the functions (tests/bignum/mpmath_reference.py), where
+// python3 has it.
+bool mpmathInstalled();
+// One line per request "function argument digits shift" in, one value per request out.
+std::string runMpmathReference(const std::string& requests);
 
 }  // namespace formulon::bignum::testing

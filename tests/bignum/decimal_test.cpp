@@ -1,7 +1,6 @@
 // The fixed-point texts against the engine: every operation on random texts of every shape the
-// functions meet (leading zeros after a minus sign, negative zeros, bare points, "i*" roots,
-// "'ERROR") must give exactly the engine's text, and the text operations exactly what cutting
-// and extending the text give.
+// functions meet (leading zeros after a minus sign, negative zeros, bare points, "'ERROR") must
+// give exactly the engine's text, and the text operations exactly what cutting the text gives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "bignum/function_steps.h"
-#include "reference_functions.h"
 
 namespace formulon::bignum {
 namespace {
@@ -59,12 +57,7 @@ struct Operation {
   Decimal (*apply)(BigContext&, const Decimal&, const Decimal&);
 };
 
-Decimal rootOfSecond(BigContext& context, const Decimal&, const Decimal& b) {
-  return squareRoot(context, b);
-}
-
-constexpr Operation Operations[] = {
-    {'+', add}, {'-', subtract}, {'*', multiply}, {'/', divide}, {'q', rootOfSecond}};
+constexpr Operation Operations[] = {{'+', add}, {'-', subtract}, {'*', multiply}, {'/', divide}};
 
 TEST_F(DecimalTest, ReadsAndWritesCleanTexts) {
   for (const char* text : {"", "-", ".", "-.", "-0", "-00.50", ".000", "12.", "0.25", "123"}) {
@@ -87,7 +80,7 @@ TEST_F(DecimalTest, ChainsOfOperationsGiveTheEngineTexts) {
   for (int step = 0; step < 20000; ++step) {
     const Value& a = pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))];
     const Value& b = pool[static_cast<std::size_t>(below(static_cast<int>(pool.size())))];
-    const Operation& operation = Operations[below(5)];
+    const Operation& operation = Operations[below(4)];
     Value result{engine(a.text, operation.op, b.text),
                  operation.apply(context, a.decimal, b.decimal)};
     ASSERT_EQ(textOf(result.decimal), result.text)
@@ -111,43 +104,22 @@ TEST_F(DecimalTest, ChainsOfOperationsGiveTheEngineTexts) {
 Text integerPartText(const Text& text) {
   return text.substr(0, text.find('.'));
 }
-bool zerosText(const Text& text, int from, int to) {
-  if (static_cast<int>(text.size()) <= to) return false;
-  for (int i = from; i <= to; ++i) {
-    if (text[static_cast<std::size_t>(i)] != '0') return false;
-  }
-  return true;
-}
 
 TEST_F(DecimalTest, TextOperationsActOnTheCharacters) {
   for (int round = 0; round < 5000; ++round) {
     // Results of the operations, whose texts are the engine's (above); the functions never cut
     // or extend an error.
     Decimal x =
-        Operations[below(5)].apply(context, decimalOf(randomClean()), decimalOf(randomClean()));
+        Operations[below(4)].apply(context, decimalOf(randomClean()), decimalOf(randomClean()));
     if (x.error) continue;
     Text text = textOf(x);
     int length = static_cast<int>(text.size());
     int n = below(length + 3) - 1;
-    if (x.sign == Decimal::Sign::Imaginary && n == 1) n = 2;  // "i" alone is not a number text
     ASSERT_EQ(textOf(firstChars(context, x, n)), firstChars(text, n)) << text << " " << n;
-    int count = below(20);
-    ASSERT_EQ(textOf(appendZeros(context, x, count)), text + zeros(count)) << text;
     ASSERT_EQ(textOf(integerPart(context, x)), integerPartText(text)) << text;
     Text fraction = x.point ? "0" + text.substr(text.find('.')) : "0";
     ASSERT_EQ(textOf(fractionPart(context, x)), fraction) << text;
-    ASSERT_EQ(textOf(cleaned(x)), cleanNumber(context, text)) << text;
-    Text withoutMinus = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    ASSERT_EQ(textOf(withoutSign(x)), withoutMinus) << text;
-    ASSERT_EQ(textOf(keepSignificant(context, x, count)),
-              formulon::testing::keepSignificant(text, count))
-        << text;
     ASSERT_EQ(leadingValueOf(context, x, 14), leadingValue(firstChars(text, 14))) << text;
-    ASSERT_EQ(leadingExponentOf(x), leadingExponent(text)) << text;
-    int from = below(length + 2);
-    int to = from + below(length + 2) - 1;
-    ASSERT_EQ(charactersAreZeros(context, x, from, to), zerosText(text, from, to))
-        << text << " " << from << ".." << to;
   }
 }
 

@@ -6,15 +6,14 @@
 
 #include "bc_runner.h"
 #include "bignum/digits.h"
-#include "bignum/pi_digits.h"
 #include "function_fixture.h"
 
 namespace formulon::bignum::testing {
 namespace {
 
-// The digits of the big-number functions against bc -l. A result is right when it lies within
-// one unit of its last character of the exact value: results are truncated, so a value computed
-// a hair below a digit boundary (29.999... for 30) shows the digit below.
+// The digits of the big-number functions against bc -l and mpmath, two references that share no
+// code with MPFR. A result is right when it is the exact value truncated: the exact value lies
+// at or beyond it (away from zero) by less than one unit of its last character.
 
 // A decimal text as an integer and its count of decimals.
 struct Fixed {
@@ -40,20 +39,24 @@ struct Fixed {
   Fixed& operator=(const Fixed&) = delete;
 };
 
-// Whether shown lies within one unit of its last character of exact (which has more decimals).
-bool withinOneUnit(std::string_view shown, std::string_view exact) {
+// Whether shown is exact (which has more decimals) truncated: the same sign, and
+// |shown| <= |exact| < |shown| + one unit of shown's last character.
+bool truncates(std::string_view shown, std::string_view exact) {
   Fixed a{std::string(shown)};
   Fixed b{std::string(exact)};
   if (b.decimals < a.decimals) return false;
-  mpz_t scale, difference;
-  mpz_inits(scale, difference, nullptr);
+  if (mpz_sgn(a.digits) != 0 && mpz_sgn(b.digits) != 0 && mpz_sgn(a.digits) != mpz_sgn(b.digits))
+    return false;
+  mpz_t scale, low, high;
+  mpz_inits(scale, low, high, nullptr);
   mpz_ui_pow_ui(scale, 10, static_cast<unsigned long>(b.decimals - a.decimals));
-  mpz_mul(difference, a.digits, scale);
-  mpz_sub(difference, difference, b.digits);
-  mpz_abs(difference, difference);
-  bool within = mpz_cmp(difference, scale) <= 0;
-  mpz_clears(scale, difference, nullptr);
-  return within;
+  mpz_abs(low, a.digits);
+  mpz_mul(low, low, scale);
+  mpz_add(high, low, scale);
+  mpz_abs(scale, b.digits);
+  bool truncated = mpz_cmp(low, scale) <= 0 && mpz_cmp(scale, high) < 0;
+  mpz_clears(scale, low, high, nullptr);
+  return truncated;
 }
 
 // The mantissa of a result and the bc expression it stands for ("E+86" divides by 10^86).
@@ -146,7 +149,7 @@ class FunctionsBcTest : public FunctionsAgainstReference {
     std::string exact =
         runBc(bcProgram(function, std::string(argument),
                         static_cast<int>(argument.size()) + 30 + extra, shown.scaledBy));
-    EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
+    EXPECT_TRUE(truncates(shown.mantissa, exact))
         << "argument " << argument.substr(0, 30) << " (" << argument.size() << " characters)\n"
         << "  ours " << result.substr(0, 80) << "\n  bc   " << exact.substr(0, 80);
   }
@@ -207,13 +210,6 @@ TEST_F(FunctionsBcTest, ArcsAt50Digits) {
   expectAgrees(Function::ArcSin, writtenTo("-.999999", 30));
 }
 
-// Pi to any length: the characters of piText up to its 299, and as many as bc gives beyond.
-TEST_F(FunctionsBcTest, PiToAnyLength) {
-  for (int n = 0; n <= PiTextLength; ++n) ASSERT_EQ(textOf(piDigits(context(), n)), piText(n)) << n;
-  std::string exact = runBc("scale=1010; 4*a(1)");
-  EXPECT_EQ(textOf(piDigits(context(), 1000)), exact.substr(0, 1000));
-}
-
 TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
   for (int n : {10, 100, 500, 998}) {
     std::string exact =
@@ -222,32 +218,35 @@ TEST_F(FunctionsBcTest, ExactFactorialsAgreeWithBc) {
   }
 }
 
-// The seven terms of the continued fraction leave the last character one or two units off at
-// a few arguments (24.5!, 100.5!, 1200!); these are not among the cases below.
-TEST_F(FunctionsBcTest, StirlingFactorialsAgreeWithBc) {
-  for (const char* n : {"9.5", "12.5", "50.5", "500.5", "998.5", "999", "1500", "5000"}) {
+TEST_F(FunctionsBcTest, LongFormFactorialsAgreeWithBc) {
+  for (const char* n :
+       {"9.5", "12.5", "50.5", "100.5", "500.5", "998.5", "999", "1200", "1500", "5000"}) {
     Text result = bigFactorial(context(), n);
     Shown shown = splitExponent(result);
     std::string start = std::string(n).find('.') == std::string::npos ? "1" : "sqrt(4*a(1))";
     std::string first = std::string(n).find('.') == std::string::npos ? "2" : "0.5";
     std::string exact = runBc("scale=120; r=" + start + "; for (i=" + first + "; i<=" + n +
                               "; i=i+1) r=r*i; r" + shown.scaledBy);
-    EXPECT_TRUE(withinOneUnit(shown.mantissa, exact))
+    EXPECT_TRUE(truncates(shown.mantissa, exact))
         << n << "\n  ours " << result << "\n  bc   " << exact.substr(0, 80);
   }
 }
 
-// The trigonometric functions and arcs at the lengths where pi's 297 decimals and the first 77
-// terms of the cosine series ran out, and beyond, up to the longest operand a line holds.
-class FunctionsDecimalTest : public FunctionsAgainstReference {
+// Every function at the lengths around those where the first texts of pi and the series ran
+// out, and up to the longest operands in use, against mpmath.
+class FunctionsMpmathTest : public FunctionsAgainstReference {
  protected:
   void SetUp() override {
-    if (!pythonInstalled()) GTEST_SKIP() << "python3 is not installed";
+    if (!mpmathInstalled()) GTEST_SKIP() << "python3 with mpmath is not installed";
   }
 };
 
 const char* referenceName(Function function) {
   switch (function) {
+    case Function::Ln:
+      return "ln";
+    case Function::Exp:
+      return "exp";
     case Function::Sin:
       return "sin";
     case Function::Cos:
@@ -258,65 +257,55 @@ const char* referenceName(Function function) {
       return "asin";
     case Function::ArcCos:
       return "acos";
-    default:
+    case Function::ArcTan:
       return "atan";
   }
+  return "";
 }
 
-constexpr int LongLengths[] = {100, 297, 300, 330, 500, 1000, 2000};
+constexpr int MpmathLengths[] = {20, 287, 294, 1000, 5000};
 
-// The reductions of every kind: full turns of a negative angle, reflections at 180 and 90, the
-// complement of the arc tangent above 85 degrees, an arc cosine in 90..180; tangents near 90
-// degrees and of small angles (their sines from the cosine from 0.1 degree on, and from the
-// complement below), and an arc of less than 0.1 degree.
-constexpr Case LongCases[] = {
-    {Function::Sin, "31"},      {Function::Cos, "31"},    {Function::Tan, "31"},
-    {Function::Sin, "-725.25"}, {Function::Cos, "123.4"}, {Function::Tan, "200.5"},
-    {Function::Tan, "89.9"},    {Function::Sin, "0.001"}, {Function::Tan, "0.25"},
-    {Function::Tan, "0.05"},    {Function::ArcSin, ".5"}, {Function::ArcCos, "-.3"},
-    {Function::ArcTan, "2"},    {Function::ArcTan, "89"}, {Function::ArcSin, "-.0001"},
+// The reductions of every kind and the values near the cuts: full turns of a negative angle,
+// reflections at 180 and 90, tangents near 90 degrees, arcs near 1 and -1, logarithms near 1,
+// exponentials written with a power of ten.
+constexpr Case MpmathCases[] = {
+    {Function::Sin, "31"},         {Function::Cos, "-725.25"},      {Function::Tan, "89.99"},
+    {Function::Cos, "179.999999"}, {Function::Sin, "0.001"},        {Function::Tan, "200.5"},
+    {Function::ArcSin, ".999999"}, {Function::ArcCos, "-.9999999"}, {Function::ArcCos, "-.3"},
+    {Function::ArcTan, "2"},       {Function::ArcTan, "89"},        {Function::Ln, "1.000001"},
+    {Function::Ln, ".0000123"},    {Function::Exp, "-777.7"},       {Function::Exp, "2.5"},
 };
 
-TEST_F(FunctionsDecimalTest, TrigonometryAndArcsToEveryDigitAtEveryLength) {
-  for (int length : LongLengths) {
+TEST_F(FunctionsMpmathTest, EveryFunctionIsTheTrueValueCutAtEveryLength) {
+  for (int length : MpmathLengths) {
     std::string requests;
-    std::vector<Text> arguments;
-    for (const Case& c : LongCases) {
-      arguments.push_back(writtenTo(c.argument, length));
-      requests += std::string(referenceName(c.function)) + " " + std::string(arguments.back()) +
-                  " " + std::to_string(length + 10) + "\n";
+    std::vector<Text> results;
+    for (const Case& c : MpmathCases) {
+      const Text argument = writtenTo(c.argument, length);
+      results.push_back(compute(c.function, argument));
+      Shown shown = splitExponent(results.back());
+      // The power of ten a mantissa stands before ("E+86" divides the value by 10^86).
+      std::string shift = "0";
+      if (!shown.scaledBy.empty()) {
+        shift = shown.scaledBy.substr(4);
+        if (shown.scaledBy[0] == '*') shift = "-" + shift;
+      }
+      requests += std::string(referenceName(c.function)) + " " + std::string(argument) + " " +
+                  std::to_string(length + 40) + " " + shift + "\n";
     }
-    std::string exact = runDecimalReference(requests);
+    const std::string exact = runMpmathReference(requests);
     std::size_t from = 0;
-    for (std::size_t i = 0; i < std::size(LongCases); ++i) {
-      std::size_t end = exact.find('\n', from);
-      std::string value = exact.substr(from, end - from);
+    for (std::size_t i = 0; i < std::size(MpmathCases); ++i) {
+      const std::size_t end = exact.find('\n', from);
+      const std::string value = exact.substr(from, end - from);
       from = end + 1;
-      Text result = compute(LongCases[i].function, arguments[i]);
-      EXPECT_TRUE(withinOneUnit(result, value))
-          << referenceName(LongCases[i].function) << " " << LongCases[i].argument << " at "
-          << length << " characters\n  ours  " << result.substr(0, 60) << "..."
-          << result.substr(result.size() - std::min<std::size_t>(result.size(), 30)) << "\n  exact "
-          << value.substr(0, 60);
+      const Text mantissa(splitExponent(results[i]).mantissa);
+      EXPECT_TRUE(truncates(mantissa, value))
+          << referenceName(MpmathCases[i].function) << " " << MpmathCases[i].argument << " at "
+          << length << " characters\n  ours  " << results[i].substr(0, 60) << "..."
+          << results[i].substr(results[i].size() - std::min<std::size_t>(results[i].size(), 30))
+          << "\n  exact " << value.substr(0, 60);
     }
-  }
-}
-
-// A whole number of turns comes off exactly, and a zero result is all zeros without a minus
-// sign, at every length.
-TEST_F(FunctionsDecimalTest, FullTurnsAndZerosAtEveryLength) {
-  for (int length : LongLengths) {
-    SCOPED_TRACE(length);
-    for (char kind : {'s', 'c', 'T'}) {
-      EXPECT_EQ(trig(writtenTo("-725.25", length), kind), trig(writtenTo("354.75", length), kind));
-      EXPECT_EQ(trig(writtenTo("400", length), kind), trig(writtenTo("40", length), kind));
-    }
-    const Text zero = "0." + zeros(length - 2);
-    EXPECT_EQ(trig(writtenTo("180", length), 's'), zero);
-    EXPECT_EQ(trig(writtenTo("360", length), 's'), zero);
-    EXPECT_EQ(trig(writtenTo("90", length), 'c'), zero);
-    EXPECT_EQ(trig(writtenTo("0", length), 'T'), zero);
-    EXPECT_EQ(trig(writtenTo("180", length), 'T'), zero);
   }
 }
 

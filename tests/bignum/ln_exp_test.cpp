@@ -1,22 +1,12 @@
+#include <functional>
 #include <random>
 
-#include "bignum/ln_exp_steps.h"
 #include "function_fixture.h"
 
 namespace formulon::bignum::testing {
 namespace {
 
-class LnExpTest : public BigFunctionTest {
- protected:
-  // The number followed by random digits (after a point) up to length characters.
-  template <typename Digits>
-  static Text lengthenedTo(Text number, int length, Digits digits) {
-    if (number.find('.') == Text::npos) number += '.';
-    return number + digits(std::max(0, length - static_cast<int>(number.size())));
-  }
-  Text lnSteps(Text value) { return called(bigLnSteps, value); }
-  Text expSteps(Text value) { return called(bigExpSteps, value); }
-};
+using LnExpTest = BigFunctionTest;
 
 struct Case {
   const char* name;
@@ -28,24 +18,28 @@ struct Case {
 constexpr Case LnCases[] = {
     {"two", "2", ".693147180559945"},
     {"one_gives_zeros", "1", ".000000000000000"},
-    {"ten_from_the_cache", "10", "2.30258509299404"},
+    {"one_with_decimals_gives_zeros", "1.000", ".000000000000000"},
+    {"ten", "10", "2.30258509299404"},
     {"half_is_negative", ".5", "-.69314718055994"},
     {"scaled_down", "1000", "6.90775527898213"},
     {"scaled_up", ".001", "-6.9077552789821"},
+    // Just above 1 the logarithm lies just below 10^-20: a run of nines, not 1 and zeros.
+    {"a_hair_above_one", "1.00000000000000000001", ".000000000000000000009999"},
+    // Text before a minus sign is not part of the number.
+    {"from_the_last_minus", "3-2", "error"},
 };
 
 TEST_F(LnExpTest, LogarithmTable) {
   for (const Case& c : LnCases) {
     EXPECT_EQ(ln(c.argument), c.expected) << c.name;
   }
-  EXPECT_EQ(beeps(), 0);
 }
 
 TEST_F(LnExpTest, LogarithmOfNoPositiveNumberIsErrorWithBeep) {
-  for (const char* argument : {"0", "-3", "", "abc", "0.000"}) {
+  for (const char* argument : {"0", "-3", "", "abc", "0.000", "-0"}) {
     EXPECT_EQ(ln(argument), "error") << argument;
   }
-  EXPECT_EQ(beeps(), 5);
+  EXPECT_EQ(beeps(), 6);
 }
 
 TEST_F(LnExpTest, LongerArgumentRaisesThePrecision) {
@@ -54,29 +48,15 @@ TEST_F(LnExpTest, LongerArgumentRaisesThePrecision) {
   EXPECT_EQ(result.substr(0, 30), ".69314718055994530941723212145");
 }
 
-// The steps compute ln 10 once for the scaling and the reduction, and keep it.
-TEST_F(LnExpTest, Ln10OfTheStepsIsComputedOnceAndOnlyGrows) {
-  lnSteps("10");
-  EXPECT_FALSE(caches().ln10Busy);
-  Text cached = caches().ln10Text;
-  ASSERT_GE(cached.size(), 16u);
-  EXPECT_EQ(cached.substr(0, 16), "2.30258509299404");
-  lnSteps("123");  // needs no more characters: the cache stays as it is
-  EXPECT_EQ(caches().ln10Text, cached);
-  lnSteps(writtenTo("50", 80));
-  EXPECT_GT(caches().ln10Text.size(), 80u);
-  EXPECT_EQ(caches().ln10Text.substr(0, cached.size()), cached);
-}
-
 TEST_F(LnExpTest, ArgumentsBeyondTheEvaluatorLimitsKeepTheirExponent) {
-  // The evaluator holds values between 1e-99 and 1e200; the digits tell the rest.
   EXPECT_EQ(ln("." + zeros(149) + "1").substr(0, 40), "-345.38776394910685260269871820265463114");
   EXPECT_EQ(ln("1" + zeros(250)).substr(0, 24), "575.64627324851142100449");
 }
 
 constexpr Case ExpCases[] = {
     {"one", "1", "2.718281828459045235"},
-    {"zero", "0", "1.000000000000000000"},
+    {"zero_exact", "0", "1.000000000000000000"},
+    {"minus_zero_exact", "-0", "1.000000000000000000"},
     {"minus_one", "-1", ".3678794411714423215"},
     {"reduced", "200", "7.225973768125749258E+86"},
     {"reduced_thousand", "1000", "1.970071114017046993E+434"},
@@ -84,6 +64,8 @@ constexpr Case ExpCases[] = {
     {"reduced_negative", "-1000", "5.075958897549456765E-435"},
     {"too_small_for_twenty_characters", "-40", "4.248354255291588995E-18"},
     {"small_negative_stays_positional", "-10", ".0000453999297624848"},
+    // The four texts where the steps once left the last digit one below the true one.
+    {"true_last_digit", "57.11161712095689127724547524", "6357116468589006399325491.5661"},
 };
 
 TEST_F(LnExpTest, ExponentialTable) {
@@ -92,48 +74,77 @@ TEST_F(LnExpTest, ExponentialTable) {
   }
 }
 
-// The correction series stops at a term whose first digit stands beyond the precision; a
-// negative term is written "-0." and must not look two places smaller than it is.
-TEST_F(LnExpTest, CorrectionSeriesWeighsNegativeTermsByTheirDigits) {
-  const Text result = expSteps(writtenTo("-0.191823", 500));
-  ASSERT_EQ(result.size(), 501u);  // "-0" and 499 characters: the cleaned argument's length
-  EXPECT_EQ(result.substr(0, 20), ".8254529607361876428");
-  EXPECT_EQ(result.substr(472), "85671371203613777003044668327");
-  EXPECT_EQ(exp(writtenTo("-0.191823", 500)), result);
+// head followed by k - 1 zeros and a 1 (head "1." gives 1 + 10^-k, "-." gives -10^-k), written to
+// length characters: k is as large as leaves the square of 10^-k 40 characters beyond an answer
+// of about the argument's length, and at most what the length holds.
+Text aHairFrom(const Text& head, int length) {
+  const int k = std::min(length - static_cast<int>(head.size()), (length + 46) / 2);
+  return writtenTo(head + zeros(k - 1) + "1", length);
 }
 
-// A long argument keeps the steps busy for minutes; F1 pressed while they run ends them, and so
-// it does while the argument is read.
+using LnExpTrueValueTest = TrueValueTest;
+
+TEST_F(LnExpTrueValueTest, LogarithmIsTheTrueValueCutAtEveryLength) {
+  const std::vector<Shape> shapes = {
+      {"two", digits("2")},
+      {"near_one_below", digits(".99")},
+      {"near_one_above", digits("1.01")},
+      {"large", digits("98765.4321")},
+      {"tiny", [](int n) { return "." + zeros(n / 2) + "3" + zeros(n - n / 2 - 2); }},
+      {"huge", [](int n) { return "7" + zeros(n - 1); }},
+      // ln(1 + 10^-k) = 10^-k - 10^-2k / 2 + ...: a run of nines below 10^-k.
+      {"a_hair_above_one", [](int n) { return aHairFrom("1.", n); }, true},
+      {"a_hair_below_one",
+       [](int n) { return writtenTo(filledTo(".", '9', std::min(n, (n + 46) / 2)), n); }, true},
+  };
+  expectTrueAtEveryLength(
+      shapes, [this](const Shape&, const Text& x) { return ln(x); },
+      [](const Shape&, const Text& x) { return trueLn(x); });
+  for (int length : EveryLength) {
+    EXPECT_EQ(ln(writtenTo("1", length)), "." + zeros(length + 2)) << length;
+  }
+}
+
+TEST_F(LnExpTrueValueTest, ExponentialIsTheTrueValueCutAtEveryLength) {
+  const std::vector<Shape> shapes = {
+      {"one", digits("1")},
+      {"negative", digits("-2.5")},
+      {"large", digits("321")},
+      {"large_negative", digits("-777")},
+      {"huge", [](int n) { return "3" + zeros(n / 3) + "." + zeros(n - n / 3 - 2); }},
+      {"huge_negative", [](int n) { return "-1" + zeros(n / 4) + "." + zeros(n - n / 4 - 3); }},
+      {"tiny", [](int n) { return endingIn(".000000001", '7', n); }},
+      // e^(10^-k) = 1 + 10^-k + 10^-2k / 2 + ...: within 10^-40 units above 1 + 10^-k.
+      {"a_hair_above_zero", [](int n) { return aHairFrom(".", n); }, true},
+      {"a_hair_below_zero", [](int n) { return aHairFrom("-.", n); }, true},
+  };
+  expectTrueAtEveryLength(
+      shapes, [this](const Shape&, const Text& x) { return exp(x); },
+      [](const Shape&, const Text& x) { return trueExp(x); });
+  for (int length : EveryLength) {
+    // "0.000..." cleans to ".000...", one character fewer, and ".0" makes it up.
+    EXPECT_EQ(exp(writtenTo("0", length)), "1." + zeros(length - 2)) << length;
+  }
+}
+
+// Every round of a calculation ends in a polling point; F1 pressed at one of them ends it. A
+// value a hair from a cut at 10,000 characters takes rounds of rising precision: F1 ends it at
+// the first, a middle one or the last.
 TEST_F(LnExpTest, F1PressedDuringThemEndsThem) {
   const Text interrupted = "'Calculation was interrupted";
-  for (int poll : {3, 40, 400}) {
-    SCOPED_TRACE(poll);
-    polls = 0;
-    test.app.state.interrupted = 0;
-    pressF1AtPoll(poll);
-    EXPECT_EQ(lnSteps(writtenTo("123", 400)), interrupted);
-    // Each of these polls comes while ln 10 is computed first: none of it is kept.
-    EXPECT_TRUE(caches().ln10Text.empty());
-    polls = 0;
-    test.app.state.interrupted = 0;
-    EXPECT_EQ(expSteps(writtenTo("1000", 400)), interrupted);
-  }
-  for (int poll : {1, 2}) {
-    polls = 0;
-    test.app.state.interrupted = 0;
-    pressF1AtPoll(poll);
-    EXPECT_EQ(ln(writtenTo("123", 400)), interrupted);
-    polls = 0;
-    test.app.state.interrupted = 0;
-    EXPECT_EQ(exp(writtenTo("1000", 400)), interrupted);
-  }
-  polls = 0;
-  test.app.state.interrupted = 0;
-  pressF1AtPoll(0);
-  EXPECT_EQ(ln("2"), ".693147180559945");
+  using Calculation = std::function<Text()>;
+  const Text nearOne = aHairFrom("1.", 10000);
+  const Text nearZero = aHairFrom(".", 10000);
+  const Calculation calculations[] = {[&] { return ln(writtenTo("123", 400)); },
+                                      [&] { return exp(writtenTo("1000", 400)); },
+                                      [&] { return ln(nearOne); }, [&] { return exp(nearZero); }};
+  int total = 0;
+  for (const Calculation& calculation : calculations)
+    total = expectF1EndsIt(calculation, interrupted);
+  EXPECT_GE(total, 4) << "a value a hair from a cut needs rounds of rising precision";
 }
 
-TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorSpoilsTheirStartValues) {
+TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorIsForgotten) {
   test.app.state.interrupted = 1;
   EXPECT_EQ(ln("2"), ".693147180559945");
   EXPECT_EQ(exp("1"), "2.718281828459045235");
@@ -143,58 +154,15 @@ TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorSpoilsTheirStartValues) 
 TEST_F(LnExpTest, LowMemoryLeavesTheResultAsItWas) {
   setFreeMemory(5999);
   for (auto function : {bigLn, bigExp}) {
-    Text value = "2";
     Text result = "kept";
-    function(context(), value, result, OnF1::Ends);
+    function(context(), "2", result, OnF1::Ends);
     EXPECT_EQ(result, "kept");
   }
-  EXPECT_TRUE(caches().ln10Text.empty());
-}
-
-// The reduction's ln 10 is a nested call of the steps with a memory check of its own.
-TEST_F(LnExpTest, MemoryShortOnlyForTheReductionLeavesTheResultAsItWas) {
-  int checks = 0;
-  context().hooks.checkMemory = [&checks] { return ++checks == 1 ? 7000.0 : 100.0; };
-  Text value = "1000";
-  Text result = "kept";
-  bigExpSteps(context(), value, result);
-  EXPECT_EQ(result, "kept");
 }
 
 TEST_F(LnExpTest, ExactlySixThousandBytesIsEnough) {
   setFreeMemory(6000);
   EXPECT_EQ(ln("2"), ".693147180559945");
-}
-
-// The fast ways give the texts of the steps, on random arguments of every size and length; ln 1
-// and e^0, whose true values lie on a cut, are the steps' own.
-TEST_F(LnExpTest, AnswersAreTheTextsOfTheSteps) {
-  std::mt19937 random(7);
-  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  auto digits = [&](int count) {
-    Text text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + below(10));
-    return text;
-  };
-  constexpr int Lengths[] = {1, 3, 10, 16, 19, 20, 25, 40, 70, 120, 200, 320};
-  for (int length : Lengths) {
-    for (int round = 0; round < 6; ++round) {
-      // Values from 10^-60 to 10^60 for ln, and from -2000 to 2000 for e^x.
-      const Text scaled[] = {"." + zeros(below(60)) + digits(1 + below(3)), digits(1 + below(60))};
-      const Text lnArgument = lengthenedTo(scaled[below(2)], length, digits);
-      EXPECT_EQ(ln(lnArgument), lnSteps(lnArgument)) << lnArgument;
-      Text power = (below(2) == 0 ? "-" : "") + Text(1, static_cast<char>('1' + below(9))) +
-                   digits(below(4)) + "." + digits(below(4));
-      const Text expArgument = lengthenedTo(power, length, digits);
-      EXPECT_EQ(exp(expArgument), expSteps(expArgument)) << expArgument;
-    }
-  }
-  for (const Text& length : {writtenTo("1", 40), writtenTo("1", 400)}) {
-    EXPECT_EQ(ln(length), lnSteps(length));
-  }
-  EXPECT_EQ(exp(writtenTo("0", 300)), expSteps(writtenTo("0", 300)));
-  EXPECT_EQ(exp(writtenTo("1", 1000)), expSteps(writtenTo("1", 1000)));
-  EXPECT_EQ(ln(writtenTo("2", 1000)), lnSteps(writtenTo("2", 1000)));
 }
 
 }  // namespace

@@ -99,18 +99,18 @@ TEST(BigNumberCommand, FunctionsOfTheOperand) {
          Text v = "2";
          bignum::bigLn(big, v, r);
        })},
-      {"s30", 's', call([&](Text& r) { bignum::bigTrig(big, "30", 's', r, 0); })},
-      {"c60.0", 'c', call([&](Text& r) { bignum::bigTrig(big, "60.0", 'c', r, 0); })},
-      {"t45", 'T', call([&](Text& r) { bignum::bigTrig(big, "45", 'T', r, 0); })},
+      {"s30", 's', call([&](Text& r) { bignum::bigTrig(big, "30", 's', r); })},
+      {"c60.0", 'c', call([&](Text& r) { bignum::bigTrig(big, "60.0", 'c', r); })},
+      {"t45", 'T', call([&](Text& r) { bignum::bigTrig(big, "45", 'T', r); })},
       // Text before a minus sign is not part of the number, for the start values too.
-      {"s1-1000", 's', call([&](Text& r) { bignum::bigTrig(big, "-1000", 's', r, 0); })},
-      {"as0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 's', ".5", r, 1); })},
-      {"ac0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 'c', ".5", r, 1); })},
+      {"s1-1000", 's', call([&](Text& r) { bignum::bigTrig(big, "-1000", 's', r); })},
+      {"as0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 's', ".5", r); })},
+      {"ac0.5", 'a', call([&](Text& r) { bignum::bigArc(big, 'c', ".5", r); })},
       {"at1", 'a', call([&](Text& r) {
          r = "x";
-         bignum::bigArc(big, 't', "1", r, 1);
+         bignum::bigArc(big, 't', "1", r);
        })},
-      {"at1-10", 'a', call([&](Text& r) { bignum::bigArc(big, 't', "-10", r, 1); })},
+      {"at1-10", 'a', call([&](Text& r) { bignum::bigArc(big, 't', "-10", r); })},
       {"!1,0", '%', "= " + bignum::bigFactorial(big, "1,0")},
       {"!10", '%', "= 3628800"},
   };
@@ -121,6 +121,17 @@ TEST(BigNumberCommand, FunctionsOfTheOperand) {
     EXPECT_EQ(t.app.sheet.line(1), c.answer);
     EXPECT_EQ(t.sounds(), FinishTone);
   }
+}
+
+TEST(BigNumberCommand, AnArcLeavesTheCursorOnTheSecondColumn) {
+  for (const Text line : {"as0.5", "ac.3", "at2"}) {
+    TestApp t;
+    runCommand(t, {line}, 'a');
+    EXPECT_EQ(t.app.state.cursorColumn, 1) << line;
+  }
+  TestApp t;
+  runCommand(t, {"s30"}, 's');
+  EXPECT_EQ(t.app.state.cursorColumn, 0);
 }
 
 TEST(BigNumberCommand, ArithmeticOnLineOneHasNoLineAbove) {

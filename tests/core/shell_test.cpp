@@ -224,7 +224,7 @@ const BigCase Chain[] = {
     {"/0", "='ERROR", ": the answer is no number: /0"},
     {"f12.5", " Remove decimal point", ": the answer is no number: f12.5"},
     {"\u00A32", "=1.41421356237"},  // the fetch prints the line fetched
-    {"!2.5", "=  3.323350970447843"},
+    {"!2.5", "=  3.323350970447842"},
     // What the cleaning of an operand drops is named; the answer is still given.
     {"1e3", nullptr,
      ": 'e' dropped from the number, where only digits, '-' and one point count: 1e3"},
