@@ -1,13 +1,11 @@
-// formulon-factor FOLDER N: the prime factorisation of N >= 1 on standard output, one line
-// "prime exponent" per prime, smallest first, each prime proven. The factor finder runs it in a
+// formulon-factor FOLDER N: the prime factorisation of N >= 1 on standard output, each prime
+// proven, in the form bignum/factor_wire.h gives. The factor finder runs it in a
 // child process for numbers beyond 64 bits and kills it on Escape: FLINT's factorisation cannot
 // be interrupted, and FLINT with the libraries it loads would slow every start of the program.
 // FOLDER is a folder made for this run: the quadratic sieve keeps its relations file in it, and
 // the helper removes it with whatever is in it when it ends, also when SIGTERM (which the kernel
 // sends when the program that started it ends), SIGHUP or SIGINT ends it.
 // Exit status: 0 with the factors written, 1 when they could not be, 2 for a usage error.
-#include <dirent.h>
-#include <fcntl.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_factor.h>
 #include <unistd.h>
@@ -20,7 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bignum/factor_wire.h"
+#include "platform/child_process.h"
+
 namespace {
+
+namespace wire = formulon::bignum::wire;
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
@@ -43,28 +46,12 @@ constexpr mp_limb_t EcmMaxB1 = 1000000;
 
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-int folderDescriptor = -1;
 const char* folderPath = nullptr;
-
-// Async-signal-safe: raw directory reads, unlinkat and rmdir only.
-void removeFolder() {
-  alignas(dirent64) char buffer[2048];
-  ssize_t length = 0;
-  while ((length = getdents64(folderDescriptor, buffer, sizeof buffer)) > 0) {
-    for (ssize_t offset = 0; offset < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-      offset += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name != "." && name != "..") ::unlinkat(folderDescriptor, entry->d_name, 0);
-    }
-  }
-  ::rmdir(folderPath);
-}
 
 // The handler does the work itself: the main flow is inside FLINT and would see no flag before
 // the factorisation ends.
 void removeFolderAndEnd(int signal) {
-  removeFolder();
+  formulon::platform::removeGuestFolder(folderPath);
   ::_exit(128 + signal);
 }
 
@@ -88,9 +75,8 @@ void catchEndSignals() {
 
 bool enterFolder(const char* path) {
   folderPath = path;
-  folderDescriptor = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   catchEndSignals();
-  return folderDescriptor >= 0 && ::chdir(path) == 0;
+  return ::chdir(path) == 0;
 }
 
 // ---- The factorisation --------------------------------------------------------------------------
@@ -216,20 +202,15 @@ std::string factorLines(const FactorTable& table) {
       exponent += table.exponent(order[k]);
     }
     char* digits = fmpz_get_str(nullptr, 10, prime);
-    lines += digits;
+    lines += wire::primeLine(digits, exponent);
     flint_free(digits);
-    lines += " " + std::to_string(exponent) + "\n";
   }
-  return lines;
-}
-
-bool isDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  return lines + std::string(wire::EndLine) + "\n";
 }
 
 int factorAndWrite(const char* digits) {
   Integer n;
-  if (!isDigits(digits) || fmpz_set_str(n.get(), digits, 10) != 0 || fmpz_sgn(n.get()) <= 0) {
+  if (!wire::isDigits(digits) || fmpz_set_str(n.get(), digits, 10) != 0 || fmpz_sgn(n.get()) <= 0) {
     return ExitUsage;
   }
   FactorTable factors;
@@ -253,6 +234,6 @@ int main(int argc, char** argv) {
   // Blocked, so that a signal now does not start removing the folder a second time.
   const sigset_t ends = endSignals();
   ::sigprocmask(SIG_BLOCK, &ends, nullptr);
-  removeFolder();
+  formulon::platform::removeGuestFolder(folderPath);
   return status;
 }

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bignum/big_integer.h"
 #include "bignum/digits.h"
@@ -12,6 +14,7 @@
 #include "bignum/factor_job.h"
 #include "bignum/trial_division.h"
 #include "eval/number_text.h"
+#include "platform/files.h"
 #include "screen/sheet_view.h"
 
 namespace formulon {
@@ -25,6 +28,9 @@ constexpr std::string_view NoMoreFactors = " 'No more factors";
 constexpr std::string_view NoFactorsOver = " 'No factors over ";
 constexpr std::string_view LastValueTested = " 'Last value tested";
 constexpr std::string_view Counting = ".. Counting, press ESC to exit.";
+// The status-line notes of a search that goes on by trial division alone.
+constexpr std::string_view MissingHelperNote = "No factor helper: trial division";
+constexpr std::string_view FailedHelperNote = "Helper failed: trial division";
 
 // The progress points the trial division runs alone before the factorisation starts: it finds
 // every factor below about 30000 sooner than a factorisation could.
@@ -129,6 +135,8 @@ struct Search {
   bignum::Dividend dividend;
   bignum::BigInteger partPrimeTo30;
   std::optional<bignum::FactorJob> job;
+  // A helper that fails is started once more; after that the trial division goes on alone.
+  int factorisationStarts = 0;
   std::chrono::steady_clock::time_point lastFrame{};
   bool drawn = false;
   std::chrono::steady_clock::time_point sliceStart{};
@@ -191,21 +199,66 @@ std::optional<Text> progressPoint(App& app, Search& search, std::uint64_t block)
   return std::nullopt;
 }
 
+// Gives a note once a run, where the user sees it.
+void noteOnce(App& app, std::string_view brief, const std::string& full) {
+  for (const std::string& given : app.notesGiven) {
+    if (given == brief) return;
+  }
+  app.notesGiven.emplace_back(brief);
+  if (app.showNote) app.showNote(brief, full);
+}
+
+std::string placesLookedAt(const std::string& programDirectory) {
+  std::string text = "looked for";
+  const std::vector<std::string> places = bignum::factorHelperPlaces(programDirectory);
+  for (std::size_t i = 0; i < places.size(); ++i) text += (i == 0 ? " " : " and ") + places[i];
+  return text;
+}
+
+// Starts the factorisation of the part of N the wheel divides by. A part of 64 bits needs no
+// helper; a larger one without a helper leaves the trial division alone, with a note.
+void startFactorisation(App& app, Search& search) {
+  const std::string programDirectory = platform::programDirectory();
+  const std::string helper = bignum::factorHelperFor(programDirectory);
+  if (helper.empty() && !search.partPrimeTo30.fitsBits(64)) {
+    noteOnce(app, MissingHelperNote,
+             "no factor helper (" + placesLookedAt(programDirectory) +
+                 "): f goes on by trial division alone, which is slow for large numbers");
+    return;
+  }
+  ++search.factorisationStarts;
+  search.job.emplace(search.partPrimeTo30, helper);
+}
+
+// A helper that failed (it died, was killed, or gave no answer that checks out) is started once
+// more; when that one fails too, the trial division goes on alone, with a note.
+void restartFactorisation(App& app, Search& search) {
+  search.job.reset();
+  if (search.factorisationStarts < 2) {
+    startFactorisation(app, search);
+    return;
+  }
+  noteOnce(app, FailedHelperNote,
+           "the factor helper " + bignum::factorHelperFor(platform::programDirectory()) +
+               " failed twice: f goes on by trial division alone, which is slow for large "
+               "numbers");
+}
+
 // Once the factorisation is known: the answer the trial division would reach after this block.
 std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std::uint64_t block) {
   if (!search.job) return std::nullopt;
   const bignum::FactorJob::State state = search.job->poll();
   if (state == bignum::FactorJob::State::Running) return std::nullopt;
-  std::optional<bignum::DerivedEnd> end;
-  if (state == bignum::FactorJob::State::Done) {
-    end = bignum::derivedEnd(search.wheel, search.job->result());
+  if (state == bignum::FactorJob::State::Failed) {
+    restartFactorisation(app, search);
+    return std::nullopt;
   }
+  const bignum::DerivedEnd end = bignum::derivedEnd(search.wheel, search.job->result());
   search.job.reset();
-  if (!end) return std::nullopt;
-  switch (end->kind) {
+  switch (end.kind) {
     case bignum::DerivedEnd::Kind::Divisor:
-      assert(end->divisor >= search.wheel.blockStart(block + 1));
-      return divisorAnswer(app, search, end->divisor);
+      assert(end.divisor >= search.wheel.blockStart(block + 1));
+      return divisorAnswer(app, search, end.divisor);
     case bignum::DerivedEnd::Kind::Bound:
       assert(!search.wheel.point(block).pastBound);
       return boundAnswer(app, search);
@@ -231,14 +284,21 @@ Text wheelSearch(App& app, Search& search) {
       return divisorAnswer(app, search, *divisor);
     }
     if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
-    if (block == TrialDivisionAlone)
-      search.job.emplace(search.partPrimeTo30, bignum::factorHelper());
+    if (block == TrialDivisionAlone) startFactorisation(app, search);
     if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
     yieldToFactorisation(search);
   }
 }
 
 }  // namespace
+
+std::string factorHelperReport() {
+  const std::string programDirectory = platform::programDirectory();
+  const std::string helper = bignum::factorHelperFor(programDirectory);
+  if (!helper.empty()) return "factor helper: " + helper;
+  return "factor helper: not found (" + placesLookedAt(programDirectory) +
+         "); f factorises by trial division alone";
+}
 
 Text factorCommand(App& app) {
   app.registers.regF = 1;

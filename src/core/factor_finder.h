@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/text.h"
 #include "state/app.h"
 
@@ -10,5 +12,8 @@ namespace formulon {
 // always the one its trial division gives; where that division would run long, it is found from
 // the factorisation of the number, and the division goes on only as far as Escape needs.
 Text factorCommand(App& app);
+
+// Where the factorising helper was looked for and whether it was found, for --version and --help.
+std::string factorHelperReport();
 
 }  // namespace formulon

@@ -19,6 +19,7 @@
 #include "eval/number_text.h"
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
+#include "platform/printable.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "state/commands.h"
@@ -134,8 +135,13 @@ class TimeLimit {
 // watch the time limit instead.
 class ShellSheet {
  public:
-  ShellSheet(double seconds, std::optional<platform::ByteFile> file) : limit_(seconds) {
+  ShellSheet(double seconds, std::optional<platform::ByteFile> file, std::ostream& err)
+      : limit_(seconds) {
     setUpSheet(app_, std::move(file));
+    // A note tells how a line was worked out, not that it failed: it does not change the status.
+    app_.showNote = [&err](std::string_view, std::string_view full) {
+      err << "formulon: " << platform::printableText(full) << '\n';
+    };
     app_.evalHooks.serveEvents = [this] { pollTimeLimit(); };
     app_.big.hooks.pollF1 = [this] { pollTimeLimit(); };
     // Nothing is shown: no progress redraws, and no memory-full screen to wait at.
@@ -256,7 +262,7 @@ std::string codePointName(char32_t cp) {
 class ShellSession {
  public:
   ShellSession(double seconds, std::ostream& out, std::ostream& err)
-      : sheet_(seconds, std::nullopt), out_(out), err_(err) {}
+      : sheet_(seconds, std::nullopt, err), out_(out), err_(err) {}
 
   // Runs one line and prints what it gives; false when it failed.
   bool run(ShellLine::Kind kind, const std::string& utf8) {
@@ -368,7 +374,7 @@ int printWorkingFile(const std::string& path, double seconds, std::ostream& out,
     err << "formulon: cannot read " << path << '\n';
     return ExitUsage;
   }
-  ShellSheet sheet(seconds, std::move(file));
+  ShellSheet sheet(seconds, std::move(file), err);
   App& app = sheet.app();
   bool failed = false;
   for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex;) {

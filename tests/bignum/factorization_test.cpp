@@ -15,6 +15,8 @@
 
 #include "bignum/factor_job.h"
 #include "bignum/word_factorization.h"
+#include "platform/child_process.h"
+#include "platform/files.h"
 #include "scratch_dir.h"
 
 namespace formulon::bignum {
@@ -61,6 +63,10 @@ class TemporaryFolder {
   std::string saved_;
   bool hadValue_ = false;
 };
+
+std::string factorHelper() {
+  return factorHelperFor(platform::programDirectory());
+}
 
 bool noChildProcess() {
   return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
@@ -237,33 +243,40 @@ TEST(FactorJob, WithoutAHelperALargerNumberFails) {
 
 struct HelperCase {
   const char* name;
-  const char* script;  // what the helper does; nullptr: there is no such file
+  std::string script;  // what the helper does; empty: there is no such file
   FactorJob::State state;
 };
 
-// The factors of a helper are taken only when it ends well and they check: they multiply back to
-// the number, and they are primes in increasing order.
-TEST(FactorJob, TakesOnlyFactorsThatCheck) {
+// The factors of a helper are taken only when its answer is whole and they check: they multiply
+// back to the number, and they are primes in increasing order. A helper that breaks (it closes
+// its output and lives on, writes without end, or dies) fails the job soon, without a wait for
+// it to end, and is ended with its folder.
+TEST(FactorJob, TakesOnlyAnAnswerThatChecks) {
   using State = FactorJob::State;
+  const std::string factors = "printf '27182818284590452387 1\\n31415926535897932429 1\\n";
   const std::vector<HelperCase> cases = {
-      {"CorrectFactors", "printf '27182818284590452387 1\\n31415926535897932429 1\\n'",
-       State::Done},
-      {"TheHelperFails", "printf '27182818284590452387 1\\n31415926535897932429 1\\n'; exit 1",
+      {"CorrectFactors", factors + "end\\n'", State::Done},
+      {"TheAnswerEndsEarly", factors + "'; exit 0", State::Failed},
+      {"SomethingAfterTheEnd", factors + "end\\n7 1\\n'", State::Failed},
+      {"NotTheNumber", "printf '7 1\\nend\\n'", State::Failed},
+      {"ACompositeFactor", "printf '853973422267356708801755307227067758023 1\\nend\\n'",
        State::Failed},
-      {"NotTheNumber", "printf '7 1\\n'", State::Failed},
-      {"ACompositeFactor", "printf '853973422267356708801755307227067758023 1\\n'", State::Failed},
-      {"NotAscending", "printf '31415926535897932429 1\\n27182818284590452387 1\\n'",
+      {"NotAscending", "printf '31415926535897932429 1\\n27182818284590452387 1\\nend\\n'",
        State::Failed},
-      {"NotLines", "printf '27182818284590452387*31415926535897932429'", State::Failed},
+      {"NotLines", "printf '27182818284590452387*31415926535897932429\\nend\\n'", State::Failed},
       {"Nothing", "exit 0", State::Failed},
-      {"NoSuchFile", nullptr, State::Failed},
+      {"ClosesItsOutputAndSleeps", "exec >&-; exec sleep 600", State::Failed},
+      {"WritesWithoutEnd", "exec yes 7", State::Failed},
+      {"OneEndlessLine", "exec tr '\\0' 7 </dev/zero", State::Failed},
+      {"KilledMidway", "kill -KILL $$", State::Failed},
+      {"NoSuchFile", "", State::Failed},
   };
   testing::ScratchDir helpers;
   for (const HelperCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string helper = helpers.path(c.name);
-    if (c.script != nullptr) {
-      helpers.write(c.name, std::string("#!/bin/sh\n") + c.script + "\n");
+    if (!c.script.empty()) {
+      helpers.write(c.name, "#!/bin/sh\n" + c.script + "\n");
       ::chmod(helper.c_str(), 0700);
     }
     TemporaryFolder temporary;
@@ -272,6 +285,28 @@ TEST(FactorJob, TakesOnlyFactorsThatCheck) {
     EXPECT_TRUE(noChildProcess());
     EXPECT_TRUE(temporary.empty());
   }
+}
+
+// A helper that stops itself never answers; the job waits without blocking, and dropping it
+// kills the stopped process and removes its folder.
+TEST(FactorJob, AStoppedHelperIsKilledWithTheJob) {
+  testing::ScratchDir helpers;
+  helpers.write("stops", "#!/bin/sh\nkill -STOP $$\n");
+  ::chmod(helpers.path("stops").c_str(), 0700);
+  TemporaryFolder temporary;
+  {
+    FactorJob job(BigInteger(TwentyDigitPrimes), helpers.path("stops"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+      job.waitFor(std::chrono::milliseconds(10));
+      EXPECT_EQ(job.poll(), FactorJob::State::Running);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(platform::liveChildren(), 1);
+  }
+  EXPECT_EQ(platform::liveChildren(), 0);
+  EXPECT_TRUE(noChildProcess());
+  EXPECT_TRUE(temporary.empty());
 }
 
 TEST(FactorJob, DroppingTheJobEndsTheProcess) {

@@ -364,22 +364,54 @@ TEST(FactorCommand, AnswersFromTheFactorisation) {
   });
 }
 
-// A program whose factorising helper is missing: its trial division answers what the
-// factorisation would have, here N = 1000003 times a prime of 40 digits.
-TEST(FactorCommand, WithoutItsHelperTheTrialDivisionAnswers) {
-  testing::ScratchDir folder;
-  std::filesystem::copy_file(FORMULON_BINARY, folder.path("formulon"));
-  const std::string command =
-      "cd '" + folder.root() + "' && ./formulon -b f3141602078367754007842358771209652723001653479";
+// The output and exit status of a shell command.
+struct CommandRun {
+  std::string out;
+  int status = -1;
+};
+CommandRun run(const std::string& command) {
   FILE* output = ::popen(command.c_str(), "r");
-  ASSERT_NE(output, nullptr);
-  std::string answer;
+  CommandRun result;
+  if (output == nullptr) return result;
   char buffer[256];
   for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
-    answer.append(buffer, n);
+    result.out.append(buffer, n);
   }
-  EXPECT_EQ(::pclose(output), 0);
-  EXPECT_EQ(answer, "f3141592653589793238462643383279502884493*1000003*1\n");
+  result.status = ::pclose(output);
+  return result;
+}
+
+// A copy of the program without its factorising helper: its trial division answers what the
+// factorisation would have (here N = 1000003 times a prime of 40 digits), and it says once, where
+// the user sees it, that it goes on without the helper: on standard error from the shell, on the
+// status line of the sheet, in --version.
+TEST(FactorCommand, WithoutItsHelperTheTrialDivisionAnswersWithANote) {
+  testing::ScratchDir folder;
+  std::filesystem::copy_file(FORMULON_BINARY, folder.path("formulon"));
+  const std::string cd = "cd '" + folder.root() + "' && ";
+  const std::string n = "3141602078367754007842358771209652723001653479";
+  const std::string answer = "f3141592653589793238462643383279502884493*1000003*1\n";
+  const std::string lookedFor = "looked for " + folder.path("formulon-factor") + " and " +
+                                folder.path("../libexec/formulon/formulon-factor");
+
+  const CommandRun shell = run(cd + "./formulon -b f" + n + " -b f" + n + " 2>&1");
+  EXPECT_EQ(shell.status, 0);
+  EXPECT_EQ(shell.out, "formulon: no factor helper (" + lookedFor +
+                           "): f goes on by trial division alone, which is slow for large "
+                           "numbers\n" +
+                           answer + answer);
+
+  EXPECT_EQ(run(cd + "./formulon --version").out,
+            "formulon " FORMULON_VERSION "\nfactor helper: not found (" + lookedFor +
+                "); f factorises by trial division alone\n");
+
+  folder.write("WORK.FML", "ZQA=\r\nf" + n + "\r\n");
+  folder.write("play.keys", "<C-enter><F10>");
+  EXPECT_EQ(run(cd + "./formulon --keys play.keys --screen screen.txt WORK.FML").status, 0);
+  const std::string screen = folder.read("screen.txt");
+  EXPECT_NE(screen.find("No factor helper: trial division"), std::string::npos) << screen;
+  EXPECT_NE(folder.read("WORK.FML").find("\r\n" + answer.substr(0, answer.size() - 1) + "\r\n"),
+            std::string::npos);
 }
 
 struct EscapeCase {
