@@ -67,22 +67,14 @@ FactorCommand splitCommand(App& app, std::string_view line) {
   return command;
 }
 
-// The digits of N without its sign.
-std::string_view magnitudeDigits(std::string_view n) {
-  return !n.empty() && n[0] == '-' ? n.substr(1) : n;
-}
-
-bignum::BigInteger magnitudeOf(std::string_view n) {
-  return bignum::BigInteger(magnitudeDigits(n));
-}
-
 // Inputs the search cannot give a meaningful answer for. A point in N has an answer of its own;
-// the others would divide by fractions, miss factors on a misaligned wheel, or declare 0 a
-// multiple of every divisor in an endless chain, so they get an answer line of their own.
+// the others would divide by fractions, miss factors on a misaligned wheel, factor a negative
+// number as if it were positive, or declare 0 a multiple of every divisor in an endless chain,
+// so they get an answer line of their own.
 std::optional<Text> refusal(const FactorCommand& command) {
   if (contains(command.n, '.') || contains(command.b, '.')) return Text(RemovePoint);
-  if (command.n.find('-', 1) != Text::npos || contains(command.b, '-')) return Text(RemoveMinus);
-  if (magnitudeDigits(command.n).find_first_not_of('0') == std::string_view::npos) {
+  if (contains(command.n, '-') || contains(command.b, '-')) return Text(RemoveMinus);
+  if (command.n.find_first_not_of('0') == Text::npos) {
     return Text(NoNumber);
   }
   return std::nullopt;
@@ -124,8 +116,8 @@ struct Search {
         startB(command.b),
         s(root),
         wheel(bignum::BigInteger(afterSmallPrimes), bignum::boundOfRoot(root)),
-        dividend(magnitudeOf(command.n)),
-        partPrimeTo30(bignum::partPrimeTo30(magnitudeOf(command.n))) {}
+        dividend(bignum::BigInteger(command.n)),
+        partPrimeTo30(bignum::partPrimeTo30(bignum::BigInteger(command.n))) {}
 
   Text n;
   Text c;

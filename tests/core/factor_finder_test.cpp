@@ -53,6 +53,7 @@ class ReferenceFinder {
     }
     const Text n = clean(line.substr(0, star));
     if (n.find('.') != Text::npos) return " Remove decimal point";
+    if (n.find('-') != Text::npos) return " Remove minus sign";
     const Text startB = b;
     Text remainder;
     Text q = calc(n, '/', b, remainder);
@@ -82,7 +83,7 @@ class ReferenceFinder {
     bool floatCounting = b.size() < 16;
     double value = floatCounting ? std::stod(std::string(b)) : 0;
     Text candidate = b;
-    const std::optional<std::uint64_t> smallN = machineWord(n[0] == '-' ? n.substr(1) : n);
+    const std::optional<std::uint64_t> smallN = machineWord(n);
     // Counting in floating point, the candidate's text is made from its float on every turn; here
     // it is made only where it is read, from the float it would have been made from.
     double divided = value;
@@ -183,7 +184,7 @@ TEST(FactorCommand, BadInput) {
   expectAnswers({
       {"f", " No number to factor", {}},
       {"f0", " No number to factor", {}},
-      {"f-0", " No number to factor", {}},
+      {"f-0", " Remove minus sign", {}},
       {"fabc", " No number to factor", {}},
       {"f12abc", "f6*2*1", {}},     // letters are dropped from the number
       {"f12*0", "f6*2*1", {}},      // a start divisor of 0 cleans to nothing and becomes 2
@@ -193,10 +194,9 @@ TEST(FactorCommand, BadInput) {
       {"f12-5", " Remove minus sign", {}},
       {"f--12", " Remove minus sign", {}},
       {"f12*17", "12*17 'No more factors", {}},  // a start divisor larger than N
-      {"f-12", "f-6*2*1", {}},
-      {"f-3*2*2*1", "f-1*3*2*2*1", {}},
-      {"f-1*3*2*2*1", "-1 'No factors over 3", {"tone 2400 0.2"}},
-      {"f-7", "f-1*7*1", {}},
+      {"f-12", " Remove minus sign", {}},
+      {"f-7", " Remove minus sign", {}},
+      {"f-3*2*2*1", " Remove minus sign", {}},
   });
 }
 
