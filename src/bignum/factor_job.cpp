@@ -59,21 +59,26 @@ FactorJob::State FactorJob::poll() {
   using Output = platform::ChildProcess::Output;
   Output output = child_->read(received_, wire::longestAnswer(digits_));
   // A child that has ended while something else holds its output has said all it will.
-  if (output == Output::Open && child_->ended()) {
-    output = child_->read(received_, wire::longestAnswer(digits_));
-    if (output == Output::Open) output = Output::Closed;
-  }
+  if (output == Output::Open && childEnded_) output = Output::Closed;
   if (output == Output::TooLong || lineTooLong()) {
     state_ = State::Failed;
-  } else if (output == Output::Closed) {
+  } else if (output == Output::Closed || answerComplete()) {
     state_ = finish();
   }
   if (state_ != State::Running) child_.reset();
   return state_;
 }
 
-void FactorJob::waitFor(std::chrono::milliseconds time) const {
-  if (state_ == State::Running) child_->waitFor(time);
+void FactorJob::waitFor(std::chrono::milliseconds time) {
+  if (state_ != State::Running) return;
+  child_->waitFor(time);
+  childEnded_ = child_->ended();
+}
+
+// The end line has come: the helper has nothing more to say, and need not be waited for.
+bool FactorJob::answerComplete() const {
+  const std::string end = "\n" + std::string(wire::EndLine) + "\n";
+  return received_.ends_with(end) || received_ == end.substr(1);
 }
 
 FactorJob::State FactorJob::finish() {

@@ -38,12 +38,13 @@ class FactorJob {
   // Takes what the process has written so far; never blocks.
   State poll();
   // Waits until the process writes or ends, or the time is up (or a signal arrives).
-  void waitFor(std::chrono::milliseconds time) const;
+  void waitFor(std::chrono::milliseconds time);
   // The factors, once poll() says Done.
   const Factorization& result() const { return result_; }
 
  private:
   State finish();
+  bool answerComplete() const;
   bool lineTooLong() const;
 
   BigInteger n_;
@@ -52,6 +53,7 @@ class FactorJob {
   Factorization result_;
   std::optional<platform::ChildProcess> child_;
   std::string received_;
+  bool childEnded_ = false;
 };
 
 }  // namespace formulon::bignum

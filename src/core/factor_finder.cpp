@@ -32,8 +32,9 @@ constexpr std::string_view Counting = ".. Counting, press ESC to exit.";
 constexpr std::string_view MissingHelperNote = "No factor helper: trial division";
 constexpr std::string_view FailedHelperNote = "Helper failed: trial division";
 
-// The progress points the trial division runs alone before the factorisation starts: it finds
-// every factor below about 30000 sooner than a factorisation could.
+// The progress points the trial division runs alone before a number of 64 bits is factorised in
+// the program: it finds every factor below about 30000 sooner than a factorisation could. A
+// larger number goes to the helper at once, which starts a process and needs the time.
 constexpr std::uint64_t TrialDivisionAlone = 10;
 // The progress line is drawn at most this often; the terminal shows about 30 frames a second.
 constexpr std::chrono::milliseconds ProgressFrame{20};
@@ -269,6 +270,8 @@ void yieldToFactorisation(Search& search) {
 }
 
 Text wheelSearch(App& app, Search& search) {
+  const bool inProgram = search.partPrimeTo30.fitsBits(64);
+  if (!inProgram) startFactorisation(app, search);
   search.sliceStart = std::chrono::steady_clock::now();
   for (std::uint64_t block = 1;; ++block) {
     if (std::optional<bignum::BigInteger> divisor =
@@ -276,7 +279,7 @@ Text wheelSearch(App& app, Search& search) {
       return divisorAnswer(app, search, *divisor);
     }
     if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
-    if (block == TrialDivisionAlone) startFactorisation(app, search);
+    if (inProgram && block == TrialDivisionAlone) startFactorisation(app, search);
     if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
     yieldToFactorisation(search);
   }

@@ -63,7 +63,7 @@ std::string makeFolder() {
 }
 
 // Every signal blocked while it lives: the program's own handlers must not run in the child
-// between the fork and the exec, nor in the parent while the table is half filled.
+// between the vfork and the exec, nor in the parent while the table is half filled.
 class SignalsHeld {
  public:
   SignalsHeld() {
@@ -99,7 +99,7 @@ void standardStreams(int output) {
   if (null > STDERR_FILENO) ::close(null);
 }
 
-// Between the fork and the exec: async-signal-safe calls only.
+// Between the vfork and the exec: system calls only, on memory the parent does not read.
 [[noreturn]] void runChild(char* const argv[], int output, pid_t parent) {
   defaultSignals();
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -149,7 +149,7 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
   child.folder_ = makeFolder();
   if (child.folder_.empty()) return std::nullopt;
   child.slot_ = takeSlot(child.folder_);
-  // Made before the fork, so that the child allocates nothing.
+  // Made before the vfork, so that the child allocates nothing.
   std::vector<std::string> words = {program, child.folder_};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -160,7 +160,9 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
   const pid_t parent = ::getpid();
   {
     const SignalsHeld held;
-    child.pid_ = ::fork();
+    // vfork: the child borrows the program's memory until its exec instead of copying its page
+    // tables, which for the text pool took milliseconds. runChild only makes system calls.
+    child.pid_ = ::vfork();
     if (child.pid_ == 0) runChild(argv.data(), ends[1], parent);
     if (child.pid_ > 0) liveTable[static_cast<std::size_t>(child.slot_)].pid = child.pid_;
   }

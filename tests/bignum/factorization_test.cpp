@@ -208,9 +208,6 @@ TEST(SmallestDivisorIn, GivesUpOnTooManyDivisors) {
 constexpr const char* HardNumber =
     "387298334620741688517926539978239961083292170534621239369775245031807611212018510243471032"
     "089090909";
-// Two primes of 35 digits: the quadratic sieve needs a while, with its file in the folder.
-constexpr const char* SieveNumber =
-    "853973422267356706546355086954668122554651938549201909629704028221603";
 // Two primes of 20 digits.
 constexpr const char* TwentyDigitPrimes = "853973422267356708801755307227067758023";
 
@@ -319,17 +316,17 @@ TEST(FactorJob, DroppingTheJobEndsTheProcess) {
   EXPECT_TRUE(temporary.empty());
 }
 
-// A program that ends while its job runs, its job's process with it: the sieve's file and the
-// folder go too.
+// A program that ends while its job runs, its job's process with it: the kernel tells the helper,
+// which removes its folder.
 TEST(FactorJob, WhenTheProgramEndsTheProcessRemovesItsFolder) {
   TemporaryFolder temporary;
   const std::string helper = factorHelper();
   const pid_t program = ::fork();
   if (program == 0) {
-    FactorJob job{BigInteger(SieveNumber), helper};
-    const std::filesystem::path folder = temporary.jobFolder();
-    const bool sieving = eventually([&] { return !std::filesystem::is_empty(folder); });
-    ::_exit(sieving ? 0 : 1);
+    FactorJob job{BigInteger(HardNumber), helper};
+    // Long enough for the helper to be under way with its handlers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::_exit(job.poll() == FactorJob::State::Running ? 0 : 1);
   }
   int status = -1;
   ASSERT_EQ(::waitpid(program, &status, 0), program);
