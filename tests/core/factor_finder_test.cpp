@@ -4,20 +4,28 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "core/big_commands.h"
+#include "core/hooks.h"
+#include "platform/child_process.h"
 #include "scratch_dir.h"
 #include "screen/layout.h"
 #include "screen/screen_rows.h"
@@ -516,6 +524,127 @@ TEST(FactorCommand, EscapeDuringALongFactorisation) {
   } else {
     ::unsetenv("TMPDIR");
   }
+}
+
+// The processes this one has started and not yet reaped.
+std::vector<pid_t> childProcesses() {
+  std::vector<pid_t> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+int threadsOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  }
+  return 0;
+}
+
+// A keyboard that looks at the factorising processes whenever the search reads a key, kills the
+// first ones it sees, as something outside the program would, and answers Escape once the
+// moment has come (or after half a minute).
+class ChildWatchingKeyboard : public platform::HeadlessKeyboard {
+ public:
+  std::optional<platform::Key> readKey() override {
+    for (pid_t pid : childProcesses()) {
+      if (helpers.insert(pid).second && killed < helpersToKill) {
+        ::kill(pid, SIGKILL);
+        ++killed;
+      }
+      mostThreads = std::max(mostThreads, threadsOf(pid));
+    }
+    if (escaped || !(timeToEscape() || std::chrono::steady_clock::now() > deadline_)) {
+      return std::nullopt;
+    }
+    escaped = true;
+    return platform::Key::plain(platform::keycode::Escape);
+  }
+
+  int helpersToKill = 0;
+  std::function<bool()> timeToEscape;
+  std::set<pid_t> helpers;
+  int killed = 0;
+  int mostThreads = 0;
+  bool escaped = false;
+
+ private:
+  std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+};
+
+struct WatchedSearch {
+  platform::HeadlessPlatform headless;
+  ChildWatchingKeyboard keyboard;
+  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
+  App app{platform};
+  testing::ScratchDir temporary;
+  std::optional<std::string> savedTemporary;
+
+  WatchedSearch() {
+    wireHooks(app);
+    if (const char* before = std::getenv("TMPDIR")) savedTemporary = before;
+    ::setenv("TMPDIR", temporary.root().c_str(), 1);
+  }
+  ~WatchedSearch() {
+    if (savedTemporary) {
+      ::setenv("TMPDIR", savedTemporary->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+  Text factor(const Text& n) {
+    app.sheet.line(0) = "f" + n;
+    app.sheet.line(1) = "= ... ";
+    app.state.lastLine = 1;
+    app.state.currentLine = 1;
+    return factorCommand(app);
+  }
+  bool nothingLeft() {
+    return childProcesses().empty() && platform::liveChildren() == 0 &&
+           std::filesystem::is_empty(temporary.root());
+  }
+};
+
+bool endsWithLastValue(const Text& answer, const Text& n) {
+  return answer.starts_with(n + "* ") && answer.ends_with(" 'Last value tested");
+}
+
+// Two primes of 35 digits: the curves and then the sieve run on every core for seconds. Escape,
+// once the helper runs on more than one thread, stops it and all its threads at once: no
+// process is left, not even a zombie, and no folder.
+TEST(FactorCommand, EscapeDuringAParallelSearchLeavesNoProcess) {
+  const Text n = "3089139285751091060260289484405191448061705534213788360526416170435687";
+  WatchedSearch search;
+  const bool parallel = std::thread::hardware_concurrency() > 1;
+  search.keyboard.timeToEscape = [&] {
+    return !parallel ? !search.keyboard.helpers.empty() : search.keyboard.mostThreads > 1;
+  };
+  EXPECT_TRUE(endsWithLastValue(search.factor(n), n)) << search.app.sheet.line(1);
+  EXPECT_EQ(search.keyboard.helpers.size(), 1u);
+  if (parallel) {
+    EXPECT_GT(search.keyboard.mostThreads, 1);
+  }
+  EXPECT_TRUE(search.nothingLeft());
+}
+
+// A helper killed mid-search is started once more; when that one is killed too, the trial
+// division goes on alone, with the note, and Escape still answers.
+TEST(FactorCommand, AKilledHelperIsStartedOnceMore) {
+  const Text n =
+      "387298334620741688517926539978239961083292170534621239369775245031807611212018510243471032"
+      "089090909";
+  WatchedSearch search;
+  search.keyboard.helpersToKill = 2;
+  search.keyboard.timeToEscape = [&] { return !search.app.statusNote.empty(); };
+  EXPECT_TRUE(endsWithLastValue(search.factor(n), n));
+  EXPECT_EQ(search.keyboard.helpers.size(), 2u);
+  EXPECT_EQ(search.app.statusNote, "Helper failed: trial division");
+  EXPECT_TRUE(search.nothingLeft());
 }
 
 // A keyboard that notes the answer line whenever the search reads a key: what a save at that
