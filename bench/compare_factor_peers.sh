@@ -9,11 +9,10 @@
 #   a prime of 100 digits ("No factors over", proven)     against gp's isprime, at most 1.0x
 #   balanced products of two primes of 19 digits           against factor, at most 1.0x
 # Each pair runs ROUNDS times in turn (default 5; 3 from 60 digits on), and the table gives the
-# medians and the median of the ratios pair by pair. The finder uses every core from 52 digits on:
+# medians and the median of the ratios pair by pair (python3 times them). The finder uses every core from 52 digits on:
 # on a shared machine its figures there move with the load.
 # Usage: compare_factor_peers.sh <build-dir with formulon>
 set -euo pipefail
-source "$(dirname "$0")/bc_timing.sh"
 build=${1:-build/bench}
 formulon="$build/formulon"
 rounds=${ROUNDS:-5}
@@ -26,46 +25,32 @@ for peer in gp ecm factor; do
   fi
 done
 
-# Milliseconds of one run of a command, its output dropped.
-run_ms() {
-  local start end
-  start=$(now_ns)
-  "$@" >/dev/null 2>&1 || true
-  end=$(now_ns)
-  echo $(((end - start) / 1000))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
-# compare LABEL GOAL ROUNDS PEER-COMMAND -- FINDER-COMMAND: one row of the table.
+# compare LABEL GOAL ROUNDS PEER-COMMAND -- FINDER-COMMAND: one row of the table. The two run in
+# turn, each started straight from Python and timed from its spawn to its reaping, after one
+# warm-up run each.
 compare() {
   local label=$1 goal=$2 count=$3
   shift 3
-  local peer=()
-  while [ "$1" != "--" ]; do
-    peer+=("$1")
-    shift
-  done
-  shift
-  command -v "${peer[0]}" >/dev/null 2>&1 || return 0
-  "$@" >/dev/null 2>&1 || true  # warm-up
-  "${peer[@]}" >/dev/null 2>&1 || true
-  : >"$work/a"
-  : >"$work/b"
-  : >"$work/r"
-  for _ in $(seq "$count"); do
-    local a b
-    a=$(run_ms "$@")
-    b=$(run_ms "${peer[@]}")
-    echo "$a" >>"$work/a"
-    echo "$b" >>"$work/b"
-    awk -v a="$a" -v b="$b" 'BEGIN { printf "%.4f\n", a / b }' >>"$work/r"
-  done
-  awk -v l="$label" -v p="${peer[0]}" -v a="$(median <"$work/a")" -v b="$(median <"$work/b")" \
-    -v r="$(median <"$work/r")" -v g="$goal" 'BEGIN {
-    printf "%-28s %10.1f %8s %10.1f %7.2f  at most %.1fx: %s\n", l, a / 1000, p, b / 1000, r, g,
-      r <= g ? "met" : "MISSED"
-  }'
+  command -v "$1" >/dev/null 2>&1 || return 0  # the peer
+  python3 - "$label" "$goal" "$count" "$@" <<'PYTHON'
+import os, statistics, subprocess, sys, time
+label, goal, count = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+split = sys.argv.index("--", 4)
+peer, finder = sys.argv[4:split], sys.argv[split + 1:]
+def seconds(command):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+seconds(finder), seconds(peer)
+a, b = [], []
+for _ in range(count):
+    a.append(seconds(finder))
+    b.append(seconds(peer))
+ratio = statistics.median(x / y for x, y in zip(a, b))
+print("%-28s %10.1f %8s %10.1f %7.2f  at most %.1fx: %s" % (
+    label, 1000 * statistics.median(a), os.path.basename(peer[0]), 1000 * statistics.median(b),
+    ratio, goal, "met" if ratio <= goal else "MISSED"))
+PYTHON
 }
 
 gp_script() {  # gp_script NAME GP-EXPRESSION: a file gp runs
