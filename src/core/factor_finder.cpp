@@ -128,6 +128,8 @@ struct Search {
   bignum::Dividend dividend;
   bignum::BigInteger partPrimeTo30;
   std::optional<bignum::FactorJob> job;
+  // Where the division ends, from the factorisation, until no key waits.
+  std::optional<bignum::DerivedEnd> derived;
   // A helper that fails is started once more; after that the trial division goes on alone.
   int factorisationStarts = 0;
   std::chrono::steady_clock::time_point lastFrame{};
@@ -237,17 +239,23 @@ void restartFactorisation(App& app, Search& search) {
                "numbers");
 }
 
-// Once the factorisation is known: the answer the trial division would reach after this block.
+// The answer the trial division would reach after this block, once the factorisation is known
+// and no key waits: the division reads a waiting key at its next progress point, where Escape
+// would end it, so until the keys are read it goes on as if it did not know.
 std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std::uint64_t block) {
-  if (!search.job) return std::nullopt;
-  const bignum::FactorJob::State state = search.job->poll();
-  if (state == bignum::FactorJob::State::Running) return std::nullopt;
-  if (state == bignum::FactorJob::State::Failed) {
-    restartFactorisation(app, search);
-    return std::nullopt;
+  if (search.job) {
+    const bignum::FactorJob::State state = search.job->poll();
+    if (state == bignum::FactorJob::State::Running) return std::nullopt;
+    if (state == bignum::FactorJob::State::Failed) {
+      restartFactorisation(app, search);
+      return std::nullopt;
+    }
+    search.derived = bignum::derivedEnd(search.wheel, search.job->result());
+    search.job.reset();
   }
-  const bignum::DerivedEnd end = bignum::derivedEnd(search.wheel, search.job->result());
-  search.job.reset();
+  if (!search.derived || app.keyboard().keyWaiting()) return std::nullopt;
+  const bignum::DerivedEnd end = *search.derived;
+  search.derived.reset();
   switch (end.kind) {
     case bignum::DerivedEnd::Kind::Divisor:
       assert(end.divisor >= search.wheel.blockStart(block + 1));
