@@ -91,12 +91,15 @@ void defaultSignals() {
   ::sigprocmask(SIG_SETMASK, &ends, nullptr);
 }
 
+// The three standard streams, and no other descriptor of the program's (its working file, a
+// --sounds file): a guest sees none of them.
 void standardStreams(int output) {
   ::dup2(output, STDOUT_FILENO);
   const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0) return;
-  for (int stream : {STDIN_FILENO, STDERR_FILENO}) ::dup2(null, stream);
-  if (null > STDERR_FILENO) ::close(null);
+  if (null >= 0) {
+    for (int stream : {STDIN_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+  }
+  ::close_range(STDERR_FILENO + 1, ~0U, 0);
 }
 
 // Between the vfork and the exec: system calls only, on memory the parent does not read.

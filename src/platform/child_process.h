@@ -12,7 +12,8 @@ namespace formulon::platform {
 
 // Another program run as a guest in a child process: it gets a clean environment, a private
 // temporary folder (mode 0700, under $TMPDIR or /tmp) as its working directory, standard input
-// and standard error on /dev/null, and standard output into a pipe that only this side reads. It
+// and standard error on /dev/null, standard output into a pipe that only this side reads, and
+// no other open file of the program's. It
 // runs as `program FOLDER ARGUMENTS...`. The kernel sends it SIGTERM when the program ends; that
 // signal, SIGHUP and SIGINT start blocked in it, so that a guest which must tidy up can install
 // its handlers first.

@@ -284,6 +284,28 @@ TEST(FactorJob, TakesOnlyAnAnswerThatChecks) {
   }
 }
 
+// The helper sees none of the program's environment or open files, and runs in its folder.
+TEST(FactorJob, TheHelperGetsACleanStart) {
+  testing::ScratchDir helpers;
+  const std::string seen = helpers.path("seen");
+  helpers.write("looks",
+                "#!/bin/sh\n{ [ -e /proc/$$/fd/50 ] && echo an open file\n"
+                "[ -n \"$FORMULON_TEST_VARIABLE\" ] && echo its environment\n"
+                "[ \"$(pwd)\" = \"$1\" ] || echo another folder; echo ran; } > " +
+                    seen + "\n");
+  ::chmod(helpers.path("looks").c_str(), 0700);
+  TemporaryFolder temporary;
+  ::setenv("FORMULON_TEST_VARIABLE", "1", 1);
+  ASSERT_EQ(::dup2(STDIN_FILENO, 50), 50);
+  {
+    FactorJob job(BigInteger(TwentyDigitPrimes), helpers.path("looks"));
+    EXPECT_EQ(finished(job), FactorJob::State::Failed);
+  }
+  ::close(50);
+  ::unsetenv("FORMULON_TEST_VARIABLE");
+  EXPECT_EQ(helpers.read("seen"), "ran\n");
+}
+
 // A helper that stops itself never answers; the job waits without blocking, and dropping it
 // kills the stopped process and removes its folder.
 TEST(FactorJob, AStoppedHelperIsKilledWithTheJob) {
