@@ -57,7 +57,7 @@ void reap(pid_t pid) {
 std::string makeFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = base != nullptr && base[0] == '/' ? base : "/tmp";
-  pattern += "/formulon-XXXXXX";
+  pattern += "/formulon-guest-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
