@@ -1,70 +1,89 @@
-// formulon-factor FOLDER N: the prime factorisation of N >= 1 on standard output, one line
-// "prime exponent" per prime, smallest first, each prime proven. The factor finder runs it in a
-// child process for numbers beyond 64 bits and kills it on Escape: FLINT's factorisation cannot
-// be interrupted, and FLINT with the libraries it loads would slow every start of the program.
-// FOLDER is a folder made for this run: the quadratic sieve keeps its relations file in it, and
-// the helper removes it with whatever is in it when it ends, also when SIGTERM (which the kernel
-// sends when the program that started it ends), SIGHUP or SIGINT ends it.
+// formulon-factor FOLDER N: the prime factorisation of N >= 1 on standard output, in the form
+// bignum/factor_wire.h gives. The factor finder runs it in a child process for numbers beyond 64
+// bits and kills it on Escape: the methods below cannot be interrupted, and the libraries they
+// need would slow every start of the program.
+//
+// The method by size and shape, each chosen where it measured fastest on this kind of machine:
+// - below 52 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
+//   sieve), in this process in a millisecond's start;
+// - from 52 digits on, rounds of GMP-ECM curves on every core for factors up to about a third of
+//   the size (a small prime times a large one splits here), then FLINT's quadratic sieve on every
+//   core up to 91 digits (FLINT is loaded only then: loading it costs more than a small number's
+//   whole factorisation), and beyond that ECM curves with growing bounds until they split it;
+// - every part that passes BPSW is taken as prime, as gp's factorint takes it, and a prime N is
+//   also proven prime (PARI's isprime, APRCL).
+// FOLDER is a folder made for this run, where the sieve keeps its relations file; the helper
+// removes it with whatever is in it when SIGTERM (which the kernel sends when the program that
+// started it ends), SIGHUP or SIGINT ends it.
 // Exit status: 0 with the factors written, 1 when they could not be, 2 for a usage error.
-#include <dirent.h>
-#include <fcntl.h>
+#include <dlfcn.h>
+#include <ecm.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_factor.h>
+#include <gmp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <numeric>
+#include <optional>
+#include <random>
 #include <string>
-#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "bignum/factor_wire.h"
+#include "platform/child_process.h"
+
+// After the standard headers: PARI's macros would clash with theirs.
+#include <pari/pari.h>
+
 namespace {
+
+namespace wire = formulon::bignum::wire;
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-// FLINT's quadratic sieve is tuned up to 91 digits; a larger cofactor is left to the
-// elliptic-curve method, whose memory does not grow with the time it runs.
-constexpr flint_bitcnt_t SieveBits = 300;
-// fmpz_factor_smooth's own curves look for factors of up to this many bits.
-constexpr slong SmoothBits = 100;
-// Below this size curves aimed at factors of half the size split a number sooner than the sieve,
-// which takes some 30 ms whatever the size.
-constexpr flint_bitcnt_t CurvesFirstBits = 88;
-// Beyond that, rounds of curves with a growing first-stage bound B1 (B2 = 100 B1). The second
-// stage's prime table takes about 50 B1 bytes, so B1 stops growing at the cap.
-constexpr mp_limb_t EcmCurves = 100;
-constexpr mp_limb_t EcmFirstB1 = 470000;
-constexpr mp_limb_t EcmMaxB1 = 1000000;
+// PARI's stack starts small and may grow to the limit (address space only until it is used): the
+// quadratic sieve of a large number needs hundreds of megabytes.
+constexpr std::size_t StackStart = std::size_t{1} << 23;
+constexpr std::size_t StackLimit = std::size_t{1} << 33;
+// The table of small primes PARI makes at start: a larger one takes longer to make than its
+// trial division saves.
+constexpr ulong PrimeTableLimit = 65557;
+
+// From this many digits on, FLINT's sieve on every core beats PARI's on one (55 digits: 0.35 s
+// against 0.66 s; 50 digits: 0.19 s against 0.16 s).
+constexpr std::size_t SieveFrom = 52;
+// FLINT's sieve is tuned up to 91 digits.
+constexpr std::size_t SieveUpTo = 91;
+
+}  // namespace
+
+// PARI's start expands its default search path "~/gp", and finds the home folder by reading the
+// user database (nsswitch.conf, passwd) each time: a third of a millisecond of every start, for a
+// path the helper never reads from. The build links getpwuid to this (--wrap).
+extern "C" struct passwd* __wrap_getpwuid(uid_t) {
+  return nullptr;
+}
+
+namespace {
 
 // ---- The folder ---------------------------------------------------------------------------------
 
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-int folderDescriptor = -1;
 const char* folderPath = nullptr;
 
-// Async-signal-safe: raw directory reads, unlinkat and rmdir only.
-void removeFolder() {
-  alignas(dirent64) char buffer[2048];
-  ssize_t length = 0;
-  while ((length = getdents64(folderDescriptor, buffer, sizeof buffer)) > 0) {
-    for (ssize_t offset = 0; offset < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-      offset += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name != "." && name != "..") ::unlinkat(folderDescriptor, entry->d_name, 0);
-    }
-  }
-  ::rmdir(folderPath);
-}
-
-// The handler does the work itself: the main flow is inside FLINT and would see no flag before
-// the factorisation ends.
+// The handler does the work itself: the main flow is inside the factorisation and would see no
+// flag before it ends.
 void removeFolderAndEnd(int signal) {
-  removeFolder();
+  formulon::platform::removeGuestFolder(folderPath);
   ::_exit(128 + signal);
 }
 
@@ -88,156 +107,315 @@ void catchEndSignals() {
 
 bool enterFolder(const char* path) {
   folderPath = path;
-  folderDescriptor = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   catchEndSignals();
-  return folderDescriptor >= 0 && ::chdir(path) == 0;
+  return ::chdir(path) == 0;
 }
+
+// ---- Numbers ------------------------------------------------------------------------------------
+
+// Numbers pass between the libraries as decimal digits: each keeps its own representation, and
+// the conversions cost nothing beside the methods.
+struct PrimePower {
+  std::string prime;
+  std::uint64_t exponent = 0;
+};
+
+// itostr writes on PARI's stack, which lives until the helper ends.
+std::string digitsOf(GEN n) {
+  return itostr(n);
+}
+
+class Mpz {
+ public:
+  explicit Mpz(const std::string& digits) { mpz_init_set_str(value_, digits.c_str(), 10); }
+  Mpz() { mpz_init(value_); }
+  ~Mpz() { mpz_clear(value_); }
+  Mpz(const Mpz&) = delete;
+  Mpz& operator=(const Mpz&) = delete;
+  mpz_ptr get() { return value_; }
+  std::string digits() const {
+    std::string text(mpz_sizeinbase(value_, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, value_);
+    text.resize(text.find('\0'));
+    return text;
+  }
+
+ private:
+  mpz_t value_;
+};
+
+std::string quotient(const std::string& n, const std::string& divisor) {
+  Mpz q(n);
+  Mpz d(divisor);
+  mpz_divexact(q.get(), q.get(), d.get());
+  return q.digits();
+}
+
+// The processors this process may run on, at most the online ones.
+unsigned threadCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) online = 1;
+  long allowed = online;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) allowed = CPU_COUNT(&set);
+  return static_cast<unsigned>(std::clamp(allowed, 1L, online));
+}
+
+// ---- ECM on every core --------------------------------------------------------------------------
+
+// A round of curves: the first-stage bound and how many curves (GMP-ECM's table for factors of
+// 15, 20 and 25 digits), each run with the default second stage.
+struct CurveRound {
+  double b1;
+  int curves;
+};
+constexpr CurveRound Factor15Digits{2000, 25};
+constexpr CurveRound Factor20Digits{11000, 90};
+constexpr CurveRound Factor25Digits{50000, 300};
+
+// Set once a factor is found: every thread's curve stops at its next check.
+std::atomic<bool> curveFound{false};
+int stopCurves() {
+  return curveFound.load() ? 1 : 0;
+}
+
+class CurveSearch {
+ public:
+  explicit CurveSearch(const std::string& n) : n_(n) {}
+
+  // Runs the round's curves on every core; the factor found, if one is.
+  std::optional<std::string> run(const CurveRound& round) {
+    curveFound = false;
+    started_ = 0;
+    round_ = round;
+    std::vector<std::thread> threads;
+    const unsigned count = threadCount();
+    std::random_device seeds;
+    for (unsigned i = 0; i < count; ++i) {
+      const std::uint64_t seed = (std::uint64_t{seeds()} << 32) ^ seeds() ^ i;
+      threads.emplace_back([this, seed] { curves(seed); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (!curveFound) return std::nullopt;
+    return factor_;
+  }
+
+ private:
+  void curves(std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    Mpz n(n_);
+    Mpz factor;
+    ecm_params params;
+    while (!curveFound && started_.fetch_add(1) < round_.curves) {
+      ecm_init(params);
+      params->param = ECM_PARAM_SUYAMA;
+      // Suyama's parametrisation needs sigma >= 6; distinct seeds give distinct curves.
+      mpz_set_ui(params->sigma, 6 + (random() >> 1));
+      params->stop_asap = stopCurves;
+      const int found = ecm_factor(factor.get(), n.get(), round_.b1, params);
+      ecm_clear(params);
+      if (ECM_FACTOR_FOUND_P(found) && mpz_cmp_ui(factor.get(), 1) > 0 &&
+          mpz_cmp(factor.get(), n.get()) < 0 && !curveFound.exchange(true)) {
+        factor_ = factor.digits();
+      }
+    }
+  }
+
+  std::string n_;
+  CurveRound round_{};
+  std::atomic<int> started_{0};
+  std::string factor_;
+};
+
+// Curves aimed at factors up to about a third of n's digits: beyond that the sieve is sooner.
+std::optional<std::string> pretest(const std::string& n) {
+  CurveSearch search(n);
+  std::vector<CurveRound> rounds = {Factor15Digits};
+  if (n.size() >= 58) rounds.push_back(Factor20Digits);
+  if (n.size() >= 68) rounds.push_back(Factor25Digits);
+  for (const CurveRound& round : rounds) {
+    if (std::optional<std::string> factor = search.run(round)) return factor;
+  }
+  return std::nullopt;
+}
+
+// Beyond the sieve: rounds with a growing first-stage bound until one splits n.
+std::string curvesUntilSplit(const std::string& n) {
+  CurveSearch search(n);
+  for (CurveRound round = Factor25Digits;; round.b1 = std::min(round.b1 * 2, 3e6)) {
+    if (std::optional<std::string> factor = search.run(round)) return *factor;
+  }
+}
+
+// ---- FLINT's sieve, loaded when needed ----------------------------------------------------------
+
+// The few FLINT functions the sieve needs, from the shared library; nothing when it cannot be
+// loaded, and PARI's sieve does the work.
+class FlintSieve {
+ public:
+  static std::optional<FlintSieve> load() {
+    void* library = ::dlopen(FORMULON_FLINT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return std::nullopt;
+    FlintSieve sieve;
+    const bool found = sieve.bind(library, "fmpz_init", sieve.init_) &&
+                       sieve.bind(library, "fmpz_clear", sieve.clear_) &&
+                       sieve.bind(library, "fmpz_set_str", sieve.setString_) &&
+                       sieve.bind(library, "fmpz_get_str", sieve.getString_) &&
+                       sieve.bind(library, "flint_free", sieve.free_) &&
+                       sieve.bind(library, "fmpz_factor_init", sieve.factorInit_) &&
+                       sieve.bind(library, "fmpz_factor_clear", sieve.factorClear_) &&
+                       sieve.bind(library, "qsieve_factor", sieve.qsieve_) &&
+                       sieve.bind(library, "flint_set_num_threads", sieve.setThreads_);
+    if (!found) return std::nullopt;
+    return sieve;
+  }
+
+  // The factors the sieve splits n into (not necessarily prime), on every core.
+  std::vector<std::string> split(const std::string& n) const {
+    setThreads_(static_cast<int>(threadCount()));
+    fmpz value;
+    init_(&value);
+    setString_(&value, n.c_str(), 10);
+    fmpz_factor_struct table;
+    factorInit_(&table);
+    qsieve_(&table, &value);
+    std::vector<std::string> parts;
+    for (slong i = 0; i < table.num; ++i) {
+      char* digits = getString_(nullptr, 10, table.p + i);
+      for (ulong e = 0; e < table.exp[i]; ++e) parts.emplace_back(digits);
+      free_(digits);
+    }
+    factorClear_(&table);
+    clear_(&value);
+    return parts;
+  }
+
+ private:
+  template <class Function>
+  static bool bind(void* library, const char* name, Function*& function) {
+    function = reinterpret_cast<Function*>(::dlsym(library, name));
+    return function != nullptr;
+  }
+
+  void (*init_)(fmpz*) = nullptr;
+  void (*clear_)(fmpz*) = nullptr;
+  int (*setString_)(fmpz*, const char*, int) = nullptr;
+  char* (*getString_)(char*, int, const fmpz*) = nullptr;
+  void (*free_)(void*) = nullptr;
+  void (*factorInit_)(fmpz_factor_struct*) = nullptr;
+  void (*factorClear_)(fmpz_factor_struct*) = nullptr;
+  void (*qsieve_)(fmpz_factor_struct*, const fmpz*) = nullptr;
+  void (*setThreads_)(int) = nullptr;
+};
 
 // ---- The factorisation --------------------------------------------------------------------------
 
-class Integer {
+class Factoriser {
  public:
-  Integer() { fmpz_init(value_); }
-  ~Integer() { fmpz_clear(value_); }
-  Integer(const Integer&) = delete;
-  Integer& operator=(const Integer&) = delete;
-  fmpz* get() { return value_; }
-
- private:
-  fmpz_t value_;
-};
-
-// Prime powers, a prime perhaps more than once, in no order.
-class FactorTable {
- public:
-  FactorTable() { fmpz_factor_init(table_); }
-  ~FactorTable() { fmpz_factor_clear(table_); }
-  FactorTable(const FactorTable&) = delete;
-  FactorTable& operator=(const FactorTable&) = delete;
-
-  fmpz_factor_struct* get() { return table_; }
-  slong size() const { return table_->num; }
-  const fmpz* prime(slong i) const { return table_->p + i; }
-  ulong exponent(slong i) const { return table_->exp[i]; }
-  void append(const fmpz* prime, ulong exponent) { _fmpz_factor_append(table_, prime, exponent); }
-  // The first count entries of table, each exponent multiplied by exponent.
-  void appendFrom(const FactorTable& table, slong count, ulong exponent) {
-    for (slong i = 0; i < count; ++i) append(table.prime(i), table.exponent(i) * exponent);
-  }
-
- private:
-  fmpz_factor_t table_;
-};
-
-class RandomState {
- public:
-  RandomState() { flint_randinit(state_); }
-  ~RandomState() { flint_randclear(state_); }
-  RandomState(const RandomState&) = delete;
-  RandomState& operator=(const RandomState&) = delete;
-  flint_rand_s* get() { return state_; }
-
- private:
-  flint_rand_t state_;
-};
-
-void factorInto(FactorTable& out, const fmpz* n, ulong exponent, RandomState& random);
-
-// n is composite, with no factor that FLINT's smooth search found: rounds of curves until one
-// splits it, then both parts are factorised in turn.
-void splitByCurves(FactorTable& out, const fmpz* n, ulong exponent, RandomState& random) {
-  Integer factor;
-  for (mp_limb_t b1 = EcmFirstB1;; b1 = std::min(2 * b1, EcmMaxB1)) {
-    if (fmpz_factor_ecm(factor.get(), EcmCurves, b1, 100 * b1, random.get(), n) == 0) continue;
-    if (fmpz_cmp_ui(factor.get(), 1) <= 0 || fmpz_equal(factor.get(), n)) continue;
-    Integer cofactor;
-    fmpz_divexact(cofactor.get(), n, factor.get());
-    factorInto(out, factor.get(), exponent, random);
-    factorInto(out, cofactor.get(), exponent, random);
-    return;
-  }
-}
-
-// Appends the factors when the smooth search (trial division, then curves aimed at factors of up
-// to bits bits) splits n completely.
-bool appendIfSmooth(FactorTable& out, const fmpz* n, slong bits, ulong exponent) {
-  FactorTable table;
-  if (fmpz_factor_smooth(table.get(), n, bits, 1) == 0) return false;
-  out.appendFrom(table, table.size(), exponent);
-  return true;
-}
-
-// Beyond the sieve's range: the smooth search first, then the sieve or more curves for the
-// cofactor it leaves.
-void factorLarge(FactorTable& out, const fmpz* n, ulong exponent, RandomState& random) {
-  FactorTable table;
-  if (fmpz_factor_smooth(table.get(), n, SmoothBits, 1) != 0) {
-    out.appendFrom(table, table.size(), exponent);
-    return;
-  }
-  // The last entry is the cofactor the smooth search could not split, proven composite.
-  const slong last = table.size() - 1;
-  out.appendFrom(table, last, exponent);
-  const ulong cofactorExponent = table.exponent(last) * exponent;
-  if (fmpz_bits(table.prime(last)) <= SieveBits) {
-    factorInto(out, table.prime(last), cofactorExponent, random);
-  } else {
-    splitByCurves(out, table.prime(last), cofactorExponent, random);
-  }
-}
-
-// Appends the prime factors of n >= 1, each exponent multiplied by exponent.
-void factorInto(FactorTable& out, const fmpz* n, ulong exponent, RandomState& random) {
-  const flint_bitcnt_t bits = fmpz_bits(n);
-  const slong halfBits = static_cast<slong>(bits / 2 + 2);
-  if (bits <= CurvesFirstBits && appendIfSmooth(out, n, halfBits, exponent)) return;
-  if (bits > SieveBits) {
-    factorLarge(out, n, exponent, random);
-    return;
-  }
-  FactorTable table;
-  fmpz_factor(table.get(), n);
-  out.appendFrom(table, table.size(), exponent);
-}
-
-// ---- The output ---------------------------------------------------------------------------------
-
-// The lines "prime exponent", smallest prime first, each prime once.
-std::string factorLines(const FactorTable& table) {
-  std::vector<slong> order(static_cast<std::size_t>(table.size()));
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](slong a, slong b) { return fmpz_cmp(table.prime(a), table.prime(b)) < 0; });
-  std::string lines;
-  for (std::size_t k = 0; k < order.size();) {
-    const fmpz* prime = table.prime(order[k]);
-    ulong exponent = 0;
-    for (; k < order.size() && fmpz_equal(table.prime(order[k]), prime); ++k) {
-      exponent += table.exponent(order[k]);
+  // Appends the prime factors of n >= 1 (each once per time it divides n).
+  void factorInto(const std::string& n, std::uint64_t exponent) {
+    const pari_sp top = avma;
+    const GEN value = strtoi(n.c_str());
+    if (equali1(value)) return;
+    if (BPSW_psp(value) != 0) {
+      primes_.push_back({n, exponent});
+    } else if (n.size() < SieveFrom) {
+      appendFactorint(value, exponent);
+    } else {
+      splitLarge(n, value, exponent);
     }
-    char* digits = fmpz_get_str(nullptr, 10, prime);
-    lines += digits;
-    flint_free(digits);
-    lines += " " + std::to_string(exponent) + "\n";
+    set_avma(top);
   }
-  return lines;
+
+  // The prime powers, smallest first, each prime once.
+  std::vector<PrimePower> primePowers() {
+    std::sort(primes_.begin(), primes_.end(), [](const PrimePower& a, const PrimePower& b) {
+      return a.prime.size() != b.prime.size() ? a.prime.size() < b.prime.size() : a.prime < b.prime;
+    });
+    std::vector<PrimePower> merged;
+    for (const PrimePower& power : primes_) {
+      if (!merged.empty() && merged.back().prime == power.prime) {
+        merged.back().exponent += power.exponent;
+      } else {
+        merged.push_back(power);
+      }
+    }
+    return merged;
+  }
+
+ private:
+  // factorint's parts pass BPSW.
+  void appendFactorint(GEN value, std::uint64_t exponent) {
+    const GEN table = factorint(value, 0);
+    const GEN primes = gel(table, 1);
+    const GEN exponents = gel(table, 2);
+    for (long i = 1; i < lg(primes); ++i) {
+      primes_.push_back({digitsOf(gel(primes, i)), exponent * itou(gel(exponents, i))});
+    }
+  }
+
+  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by the
+  // curves, the rest by the sieve.
+  void splitLarge(const std::string& n, GEN value, std::uint64_t exponent) {
+    GEN root = nullptr;
+    if (const long power = Z_isanypower(value, &root); power > 1) {
+      factorInto(digitsOf(root), exponent * static_cast<std::uint64_t>(power));
+      return;
+    }
+    std::optional<std::string> factor = pretest(n);
+    if (!factor && n.size() <= SieveUpTo) {
+      if (!sieve_) sieve_ = FlintSieve::load();
+      if (!*sieve_) {
+        appendFactorint(value, exponent);
+        return;
+      }
+      for (const std::string& part : (*sieve_)->split(n)) factorInto(part, exponent);
+      return;
+    }
+    if (!factor) factor = curvesUntilSplit(n);
+    factorInto(*factor, exponent);
+    factorInto(quotient(n, *factor), exponent);
+  }
+
+  std::vector<PrimePower> primes_;
+  std::optional<std::optional<FlintSieve>> sieve_;  // once tried: loaded, or not to be had
+};
+
+// The prime powers of n >= 1, smallest first; nothing when a prime N fails its proof.
+std::optional<std::vector<PrimePower>> factorise(const std::string& n) {
+  Factoriser factoriser;
+  factoriser.factorInto(n, 1);
+  std::vector<PrimePower> powers = factoriser.primePowers();
+  const bool prime = powers.size() == 1 && powers[0].exponent == 1;
+  if (prime && isprime(strtoi(n.c_str())) == 0) return std::nullopt;
+  return powers;
 }
 
-bool isDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+std::string answerLines(const std::vector<PrimePower>& powers) {
+  std::string lines;
+  for (const PrimePower& power : powers) lines += wire::primeLine(power.prime, power.exponent);
+  return lines + std::string(wire::EndLine) + "\n";
+}
+
+// Leading zeros dropped; "" for zero.
+std::string normalised(std::string digits) {
+  digits.erase(0, digits.find_first_not_of('0'));
+  return digits;
 }
 
 int factorAndWrite(const char* digits) {
-  Integer n;
-  if (!isDigits(digits) || fmpz_set_str(n.get(), digits, 10) != 0 || fmpz_sgn(n.get()) <= 0) {
-    return ExitUsage;
-  }
-  FactorTable factors;
-  {
-    RandomState random;
-    factorInto(factors, n.get(), 1, random);
-  }
-  const std::string lines = factorLines(factors);
+  if (!wire::isDigits(digits)) return ExitUsage;
+  const std::string n = normalised(digits);
+  if (n.empty()) return ExitUsage;
+  // No signal handlers of PARI's (the helper's own remove its folder), and GMP's own allocation:
+  // the curves run in threads. (Without its thread engine or its full prime tables, PARI's
+  // primality proof overflows its stack or divides by zero.)
+  pari_init_opts(StackStart, PrimeTableLimit, INIT_DFTm | INIT_noINTGMPm);
+  paristack_setsize(StackStart, StackLimit);
+  const std::optional<std::vector<PrimePower>> powers = factorise(n);
+  if (!powers) return ExitFailed;
+  const std::string lines = answerLines(*powers);
   const bool written = std::fwrite(lines.data(), 1, lines.size(), stdout) == lines.size();
   return written && std::fflush(stdout) == 0 ? 0 : ExitFailed;
 }
@@ -253,6 +431,6 @@ int main(int argc, char** argv) {
   // Blocked, so that a signal now does not start removing the folder a second time.
   const sigset_t ends = endSignals();
   ::sigprocmask(SIG_BLOCK, &ends, nullptr);
-  removeFolder();
+  formulon::platform::removeGuestFolder(folderPath);
   return status;
 }

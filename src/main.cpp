@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/factor_finder.h"
 #include "core/main_loop.h"
 #include "core/shell.h"
 #include "core/startup.h"
@@ -267,12 +268,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseCommandLine(arguments, options, error)) return fail(ExitUsage, error);
   TextPool::setCapacity(options.textMemoryBytes);
-  if (options.help) {
-    std::fputs(usageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("formulon %s\n", FORMULON_VERSION);
+  if (options.help || options.version) {
+    if (options.help) {
+      std::printf("%s\n", usageText().c_str());
+    } else {
+      std::printf("formulon %s\n", FORMULON_VERSION);
+    }
+    // The path comes from the file system: escaped like every other name the program prints.
+    std::printf("%s\n", platform::printableText(factorHelperReport()).c_str());
     return 0;
   }
   if (runsFromShell(options)) return runFromShell(options);

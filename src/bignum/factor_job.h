@@ -1,13 +1,14 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bignum/big_integer.h"
 #include "bignum/factorization.h"
+#include "platform/child_process.h"
 
 namespace formulon::bignum {
 
@@ -16,25 +17,22 @@ namespace formulon::bignum {
 inline constexpr std::string_view FactorHelperName = FORMULON_FACTOR_HELPER;
 inline constexpr std::string_view InstalledHelperFolder = FORMULON_INSTALLED_HELPER_FOLDER;
 
-// The helper beside a program in programDirectory (which ends in "/"), or where an installed
-// program keeps it; "" when it is in neither place.
+// Where the helper of a program in programDirectory (which ends in "/") is looked for, in order:
+// beside it, then where an installed program keeps it.
+std::vector<std::string> factorHelperPlaces(const std::string& programDirectory);
+// The first of those places that holds an executable helper; "" when none does.
 std::string factorHelperFor(const std::string& programDirectory);
-// The same for the running program.
-std::string factorHelper();
 
 // The factorisation of a number, found where it can be abandoned. One of 64 bits is factorised
-// at once (factorWord); a larger one by the helper, run in a child process with a folder of its
-// own for the quadratic sieve's file. Dropping the job kills and reaps that process and removes
-// the folder; if the program ends first, the kernel sends the helper SIGTERM and it removes its
-// folder and ends too. The job fails when there is no helper, when it fails, or when its factors
-// do not multiply back to the number or are not ascending primes.
+// at once (factorWord); a larger one by the helper, a guest in a child process: its answer is
+// read with bounds, the wait for it never blocks, and dropping the job kills the process, reaps
+// it and removes its folder. The job fails when there is no helper, when it does not answer
+// (its output ends early, runs past the bounds, or it ends without one), or when its factors do
+// not multiply back to the number or are not ascending primes.
 class FactorJob {
  public:
   // helper: the helper's path, or "" for none.
   FactorJob(const BigInteger& n, const std::string& helper);
-  ~FactorJob();
-  FactorJob(const FactorJob&) = delete;
-  FactorJob& operator=(const FactorJob&) = delete;
 
   enum class State { Running, Done, Failed };
   // Takes what the process has written so far; never blocks.
@@ -45,17 +43,17 @@ class FactorJob {
   const Factorization& result() const { return result_; }
 
  private:
-  void start(const std::string& helper);
-  void finish();
-  void removeFolder();
+  State finish();
+  bool answerComplete() const;
+  bool lineTooLong() const;
 
   BigInteger n_;
+  std::size_t digits_ = 0;
   State state_ = State::Failed;
   Factorization result_;
-  pid_t child_ = -1;
-  int output_ = -1;
-  std::string folder_;
+  std::optional<platform::ChildProcess> child_;
   std::string received_;
+  bool childEnded_ = false;
 };
 
 }  // namespace formulon::bignum

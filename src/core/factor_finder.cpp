@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bignum/big_integer.h"
 #include "bignum/digits.h"
@@ -12,6 +14,7 @@
 #include "bignum/factor_job.h"
 #include "bignum/trial_division.h"
 #include "eval/number_text.h"
+#include "platform/files.h"
 #include "screen/sheet_view.h"
 
 namespace formulon {
@@ -25,9 +28,13 @@ constexpr std::string_view NoMoreFactors = " 'No more factors";
 constexpr std::string_view NoFactorsOver = " 'No factors over ";
 constexpr std::string_view LastValueTested = " 'Last value tested";
 constexpr std::string_view Counting = ".. Counting, press ESC to exit.";
+// The status-line notes of a search that goes on by trial division alone.
+constexpr std::string_view MissingHelperNote = "No factor helper: trial division";
+constexpr std::string_view FailedHelperNote = "Helper failed: trial division";
 
-// The progress points the trial division runs alone before the factorisation starts: it finds
-// every factor below about 30000 sooner than a factorisation could.
+// The progress points the trial division runs alone before a number of 64 bits is factorised in
+// the program: it finds every factor below about 30000 sooner than a factorisation could. A
+// larger number goes to the helper at once, which starts a process and needs the time.
 constexpr std::uint64_t TrialDivisionAlone = 10;
 // The progress line is drawn at most this often; the terminal shows about 30 frames a second.
 constexpr std::chrono::milliseconds ProgressFrame{20};
@@ -61,22 +68,14 @@ FactorCommand splitCommand(App& app, std::string_view line) {
   return command;
 }
 
-// The digits of N without its sign.
-std::string_view magnitudeDigits(std::string_view n) {
-  return !n.empty() && n[0] == '-' ? n.substr(1) : n;
-}
-
-bignum::BigInteger magnitudeOf(std::string_view n) {
-  return bignum::BigInteger(magnitudeDigits(n));
-}
-
 // Inputs the search cannot give a meaningful answer for. A point in N has an answer of its own;
-// the others would divide by fractions, miss factors on a misaligned wheel, or declare 0 a
-// multiple of every divisor in an endless chain, so they get an answer line of their own.
+// the others would divide by fractions, miss factors on a misaligned wheel, factor a negative
+// number as if it were positive, or declare 0 a multiple of every divisor in an endless chain,
+// so they get an answer line of their own.
 std::optional<Text> refusal(const FactorCommand& command) {
   if (contains(command.n, '.') || contains(command.b, '.')) return Text(RemovePoint);
-  if (command.n.find('-', 1) != Text::npos || contains(command.b, '-')) return Text(RemoveMinus);
-  if (magnitudeDigits(command.n).find_first_not_of('0') == std::string_view::npos) {
+  if (contains(command.n, '-') || contains(command.b, '-')) return Text(RemoveMinus);
+  if (command.n.find_first_not_of('0') == Text::npos) {
     return Text(NoNumber);
   }
   return std::nullopt;
@@ -118,8 +117,8 @@ struct Search {
         startB(command.b),
         s(root),
         wheel(bignum::BigInteger(afterSmallPrimes), bignum::boundOfRoot(root)),
-        dividend(magnitudeOf(command.n)),
-        partPrimeTo30(bignum::partPrimeTo30(magnitudeOf(command.n))) {}
+        dividend(bignum::BigInteger(command.n)),
+        partPrimeTo30(bignum::partPrimeTo30(bignum::BigInteger(command.n))) {}
 
   Text n;
   Text c;
@@ -129,6 +128,10 @@ struct Search {
   bignum::Dividend dividend;
   bignum::BigInteger partPrimeTo30;
   std::optional<bignum::FactorJob> job;
+  // Where the division ends, from the factorisation, until no key waits.
+  std::optional<bignum::DerivedEnd> derived;
+  // A helper that fails is started once more; after that the trial division goes on alone.
+  int factorisationStarts = 0;
   std::chrono::steady_clock::time_point lastFrame{};
   bool drawn = false;
   std::chrono::steady_clock::time_point sliceStart{};
@@ -191,21 +194,72 @@ std::optional<Text> progressPoint(App& app, Search& search, std::uint64_t block)
   return std::nullopt;
 }
 
-// Once the factorisation is known: the answer the trial division would reach after this block.
-std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std::uint64_t block) {
-  if (!search.job) return std::nullopt;
-  const bignum::FactorJob::State state = search.job->poll();
-  if (state == bignum::FactorJob::State::Running) return std::nullopt;
-  std::optional<bignum::DerivedEnd> end;
-  if (state == bignum::FactorJob::State::Done) {
-    end = bignum::derivedEnd(search.wheel, search.job->result());
+// Gives a note once a run, where the user sees it.
+void noteOnce(App& app, std::string_view brief, const std::string& full) {
+  for (const std::string& given : app.notesGiven) {
+    if (given == brief) return;
   }
+  app.notesGiven.emplace_back(brief);
+  if (app.showNote) app.showNote(brief, full);
+}
+
+std::string placesLookedAt(const std::string& programDirectory) {
+  std::string text = "looked for";
+  const std::vector<std::string> places = bignum::factorHelperPlaces(programDirectory);
+  for (std::size_t i = 0; i < places.size(); ++i) text += (i == 0 ? " " : " and ") + places[i];
+  return text;
+}
+
+// Starts the factorisation of the part of N the wheel divides by. A part of 64 bits needs no
+// helper; a larger one without a helper leaves the trial division alone, with a note.
+void startFactorisation(App& app, Search& search) {
+  const std::string programDirectory = platform::programDirectory();
+  const std::string helper = bignum::factorHelperFor(programDirectory);
+  if (helper.empty() && !search.partPrimeTo30.fitsBits(64)) {
+    noteOnce(app, MissingHelperNote,
+             "no factor helper (" + placesLookedAt(programDirectory) +
+                 "): f goes on by trial division alone, which is slow for large numbers");
+    return;
+  }
+  ++search.factorisationStarts;
+  search.job.emplace(search.partPrimeTo30, helper);
+}
+
+// A helper that failed (it died, was killed, or gave no answer that checks out) is started once
+// more; when that one fails too, the trial division goes on alone, with a note.
+void restartFactorisation(App& app, Search& search) {
   search.job.reset();
-  if (!end) return std::nullopt;
-  switch (end->kind) {
+  if (search.factorisationStarts < 2) {
+    startFactorisation(app, search);
+    return;
+  }
+  noteOnce(app, FailedHelperNote,
+           "the factor helper " + bignum::factorHelperFor(platform::programDirectory()) +
+               " failed twice: f goes on by trial division alone, which is slow for large "
+               "numbers");
+}
+
+// The answer the trial division would reach after this block, once the factorisation is known
+// and no key waits: the division reads a waiting key at its next progress point, where Escape
+// would end it, so until the keys are read it goes on as if it did not know.
+std::optional<Text> derivedAnswer(App& app, Search& search, [[maybe_unused]] std::uint64_t block) {
+  if (search.job) {
+    const bignum::FactorJob::State state = search.job->poll();
+    if (state == bignum::FactorJob::State::Running) return std::nullopt;
+    if (state == bignum::FactorJob::State::Failed) {
+      restartFactorisation(app, search);
+      return std::nullopt;
+    }
+    search.derived = bignum::derivedEnd(search.wheel, search.job->result());
+    search.job.reset();
+  }
+  if (!search.derived || app.keyboard().keyWaiting()) return std::nullopt;
+  const bignum::DerivedEnd end = *search.derived;
+  search.derived.reset();
+  switch (end.kind) {
     case bignum::DerivedEnd::Kind::Divisor:
-      assert(end->divisor >= search.wheel.blockStart(block + 1));
-      return divisorAnswer(app, search, end->divisor);
+      assert(end.divisor >= search.wheel.blockStart(block + 1));
+      return divisorAnswer(app, search, end.divisor);
     case bignum::DerivedEnd::Kind::Bound:
       assert(!search.wheel.point(block).pastBound);
       return boundAnswer(app, search);
@@ -224,6 +278,8 @@ void yieldToFactorisation(Search& search) {
 }
 
 Text wheelSearch(App& app, Search& search) {
+  const bool inProgram = search.partPrimeTo30.fitsBits(64);
+  if (!inProgram) startFactorisation(app, search);
   search.sliceStart = std::chrono::steady_clock::now();
   for (std::uint64_t block = 1;; ++block) {
     if (std::optional<bignum::BigInteger> divisor =
@@ -231,14 +287,21 @@ Text wheelSearch(App& app, Search& search) {
       return divisorAnswer(app, search, *divisor);
     }
     if (std::optional<Text> answer = progressPoint(app, search, block)) return *answer;
-    if (block == TrialDivisionAlone)
-      search.job.emplace(search.partPrimeTo30, bignum::factorHelper());
+    if (inProgram && block == TrialDivisionAlone) startFactorisation(app, search);
     if (std::optional<Text> answer = derivedAnswer(app, search, block)) return *answer;
     yieldToFactorisation(search);
   }
 }
 
 }  // namespace
+
+std::string factorHelperReport() {
+  const std::string programDirectory = platform::programDirectory();
+  const std::string helper = bignum::factorHelperFor(programDirectory);
+  if (!helper.empty()) return "factor helper: " + helper;
+  return "factor helper: not found (" + placesLookedAt(programDirectory) +
+         "); f factorises by trial division alone";
+}
 
 Text factorCommand(App& app) {
   app.registers.regF = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -18,5 +19,8 @@ Text factorCommand(App& app);
 // B"), a search that Escape stopped ("N*L 'Last value tested"), or a number it refuses.
 enum class FactorAnswer { Found, NoMoreFactors, Prime, Stopped, Refused };
 FactorAnswer kindOfFactorAnswer(std::string_view answer);
+
+// Where the factorising helper was looked for and whether it was found, for --version and --help.
+std::string factorHelperReport();
 
 }  // namespace formulon

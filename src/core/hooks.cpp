@@ -58,6 +58,11 @@ void wireEvaluatorHooks(App& app) {
 void wireHooks(App& app) {
   wireBigNumberHooks(app);
   wireEvaluatorHooks(app);
+  // On the sheet a note goes to the status line at once: it may come as a long search starts.
+  app.showNote = [&app](std::string_view brief, std::string_view) {
+    app.statusNote = Text(brief);
+    screen::drawStatusLine(app);
+  };
 }
 
 }  // namespace formulon

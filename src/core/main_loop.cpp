@@ -355,6 +355,7 @@ ExitOutcome mainLoop(App& app) {
     screen::drawSheet(app);
     const EditorExit exit =
         screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app));
+    app.statusNote.clear();
     if (carryOutCommand(app, exit)) return exitProgram(app);
   }
 }

@@ -166,7 +166,7 @@ class ShellSession {
  public:
   // digits: the decimals every big-number operand is written with, when given.
   ShellSession(const ShellSettings& settings, std::optional<int> digits, ShellWriter& writer)
-      : sheet_(settings, std::nullopt), writer_(writer), digits_(digits) {}
+      : sheet_(settings, std::nullopt, writer), writer_(writer), digits_(digits) {}
 
   // Runs one line and reports what it gives. When the text memory runs out, the run ends there.
   void run(ShellLine::Kind kind, const std::string& utf8, Source source) {
@@ -377,7 +377,7 @@ std::optional<bool> printWorkingFile(const std::string& path, const ShellSetting
     writer.note("cannot read " + platform::printableText(path));
     return std::nullopt;
   }
-  ShellSheet sheet(settings, std::move(file));
+  ShellSheet sheet(settings, std::move(file), writer);
   App& app = sheet.app();
   bool failed = false;
   for (int line = 0; line <= app.state.lastLine && line <= LastLineIndex && !writer.ended();) {

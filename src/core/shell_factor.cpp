@@ -44,7 +44,7 @@ std::string numberNote(long long count, const std::string& what) {
 class Factorisation {
  public:
   Factorisation(const ShellSettings& settings, ShellWriter& writer)
-      : sheet_(settings, std::nullopt), writer_(writer) {}
+      : sheet_(settings, std::nullopt, writer), writer_(writer) {}
 
   // Factorises one word and reports it; false when it failed. When the text memory runs out,
   // the run ends there.

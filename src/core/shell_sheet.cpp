@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
+#include "platform/printable.h"
 
 namespace formulon {
 
@@ -65,10 +66,16 @@ std::string TimeLimit::note() const {
   return "stopped by " + description() + ", as F1 stops a calculation";
 }
 
-ShellSheet::ShellSheet(const ShellSettings& settings, std::optional<platform::ByteFile> file)
+ShellSheet::ShellSheet(const ShellSettings& settings, std::optional<platform::ByteFile> file,
+                       ShellWriter& writer)
     : limit_(settings.seconds) {
   setUpSheet(app_, std::move(file));
   if (settings.extMode) app_.state.extMode = 1;
+  // A note tells how a line was worked out (the factor finder without its helper), not that it
+  // failed: it goes to standard error and leaves the status as it is.
+  app_.showNote = [&writer](std::string_view, std::string_view full) {
+    writer.note(platform::printableText(full));
+  };
   app_.evalHooks.serveEvents = [this] { pollTimeLimit(); };
   app_.big.hooks.pollF1 = [this] { pollTimeLimit(); };
   // Nothing is shown: no progress redraws, and no memory-full screen to wait at.

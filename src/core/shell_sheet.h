@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell_output.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -74,7 +75,9 @@ struct ShellSettings {
 // watch the time limit instead.
 class ShellSheet {
  public:
-  ShellSheet(const ShellSettings& settings, std::optional<platform::ByteFile> file);
+  // Notes of the sheet that tell how a line was worked out go to writer.
+  ShellSheet(const ShellSettings& settings, std::optional<platform::ByteFile> file,
+             ShellWriter& writer);
   ShellSheet(const ShellSheet&) = delete;
   ShellSheet& operator=(const ShellSheet&) = delete;
 

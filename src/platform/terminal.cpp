@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/child_process.h"
 #include "platform/crash_rescue.h"
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
@@ -101,6 +102,7 @@ void onCrashSignal(int signal) {
     shared.crashing = 1;
     leaveModes();
     writeCrashRescue();
+    endChildren();
   }
   setDefault(signal);
   ::raise(signal);
@@ -427,6 +429,8 @@ void TerminalPlatform::Impl::endProgram(int signal) {
   ending_ = true;
   const sigset_t ends = endSignalSet();
   ::sigprocmask(SIG_BLOCK, &ends, nullptr);
+  // Nothing unwinds from here: the guests the program started go first, stopped ones too.
+  endChildren();
   if (saveHook_) {
     try {
       saveHook_();

@@ -138,6 +138,13 @@ void drawStatusLine(App& app) {
     screen.print(state.overwriteMode == 0 ? "Ins on " : "Ins off");
     screen.print(state.extMode == 1 ? "   Ext on " : "   Ext off");
   }
+  if (!app.statusNote.empty()) {
+    padTo(app, 46);
+    screen.print(std::string_view(app.statusNote).substr(0, 34));
+    padTo(app, 80);
+    screen.print(" ");
+    return;
+  }
   if (layout == Layout::Narrow) return;
   if (layout == Layout::Full) {
     padTo(app, 46);

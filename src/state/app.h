@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bignum/big_context.h"
@@ -93,6 +94,13 @@ struct App {
   // The exit is under way: Ctrl+C in the line editor asks for it wherever the editor runs (the
   // sheet or the Find prompt), and the main loop then carries out the exit command, as for F10.
   bool exitRequested = false;
+  // A note from inside a command that the user should see once a run (the factor finder going on
+  // by trial division alone): brief for the status line, full for standard error. Core wires how
+  // it is shown; notesGiven keeps the brief texts given so far.
+  std::function<void(std::string_view brief, std::string_view full)> showNote;
+  std::vector<std::string> notesGiven;
+  // Shown on the status line until the next command.
+  Text statusNote;
   // A working file that is there but could not be read whole, or is still being read: the sheet
   // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
   std::string unreadWorkFile;

@@ -15,6 +15,8 @@
 
 #include "bignum/factor_job.h"
 #include "bignum/word_factorization.h"
+#include "platform/child_process.h"
+#include "platform/files.h"
 #include "scratch_dir.h"
 
 namespace formulon::bignum {
@@ -61,6 +63,10 @@ class TemporaryFolder {
   std::string saved_;
   bool hadValue_ = false;
 };
+
+std::string factorHelper() {
+  return factorHelperFor(platform::programDirectory());
+}
 
 bool noChildProcess() {
   return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
@@ -202,9 +208,6 @@ TEST(SmallestDivisorIn, GivesUpOnTooManyDivisors) {
 constexpr const char* HardNumber =
     "387298334620741688517926539978239961083292170534621239369775245031807611212018510243471032"
     "089090909";
-// Two primes of 35 digits: the quadratic sieve needs a while, with its file in the folder.
-constexpr const char* SieveNumber =
-    "853973422267356706546355086954668122554651938549201909629704028221603";
 // Two primes of 20 digits.
 constexpr const char* TwentyDigitPrimes = "853973422267356708801755307227067758023";
 
@@ -237,33 +240,40 @@ TEST(FactorJob, WithoutAHelperALargerNumberFails) {
 
 struct HelperCase {
   const char* name;
-  const char* script;  // what the helper does; nullptr: there is no such file
+  std::string script;  // what the helper does; empty: there is no such file
   FactorJob::State state;
 };
 
-// The factors of a helper are taken only when it ends well and they check: they multiply back to
-// the number, and they are primes in increasing order.
-TEST(FactorJob, TakesOnlyFactorsThatCheck) {
+// The factors of a helper are taken only when its answer is whole and they check: they multiply
+// back to the number, and they are primes in increasing order. A helper that breaks (it closes
+// its output and lives on, writes without end, or dies) fails the job soon, without a wait for
+// it to end, and is ended with its folder.
+TEST(FactorJob, TakesOnlyAnAnswerThatChecks) {
   using State = FactorJob::State;
+  const std::string factors = "printf '27182818284590452387 1\\n31415926535897932429 1\\n";
   const std::vector<HelperCase> cases = {
-      {"CorrectFactors", "printf '27182818284590452387 1\\n31415926535897932429 1\\n'",
-       State::Done},
-      {"TheHelperFails", "printf '27182818284590452387 1\\n31415926535897932429 1\\n'; exit 1",
+      {"CorrectFactors", factors + "end\\n'", State::Done},
+      {"TheAnswerEndsEarly", factors + "'; exit 0", State::Failed},
+      {"SomethingAfterTheEnd", factors + "end\\n7 1\\n'", State::Failed},
+      {"NotTheNumber", "printf '7 1\\nend\\n'", State::Failed},
+      {"ACompositeFactor", "printf '853973422267356708801755307227067758023 1\\nend\\n'",
        State::Failed},
-      {"NotTheNumber", "printf '7 1\\n'", State::Failed},
-      {"ACompositeFactor", "printf '853973422267356708801755307227067758023 1\\n'", State::Failed},
-      {"NotAscending", "printf '31415926535897932429 1\\n27182818284590452387 1\\n'",
+      {"NotAscending", "printf '31415926535897932429 1\\n27182818284590452387 1\\nend\\n'",
        State::Failed},
-      {"NotLines", "printf '27182818284590452387*31415926535897932429'", State::Failed},
+      {"NotLines", "printf '27182818284590452387*31415926535897932429\\nend\\n'", State::Failed},
       {"Nothing", "exit 0", State::Failed},
-      {"NoSuchFile", nullptr, State::Failed},
+      {"ClosesItsOutputAndSleeps", "exec >&-; exec sleep 600", State::Failed},
+      {"WritesWithoutEnd", "exec yes 7", State::Failed},
+      {"OneEndlessLine", "exec tr '\\0' 7 </dev/zero", State::Failed},
+      {"KilledMidway", "kill -KILL $$", State::Failed},
+      {"NoSuchFile", "", State::Failed},
   };
   testing::ScratchDir helpers;
   for (const HelperCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string helper = helpers.path(c.name);
-    if (c.script != nullptr) {
-      helpers.write(c.name, std::string("#!/bin/sh\n") + c.script + "\n");
+    if (!c.script.empty()) {
+      helpers.write(c.name, "#!/bin/sh\n" + c.script + "\n");
       ::chmod(helper.c_str(), 0700);
     }
     TemporaryFolder temporary;
@@ -272,6 +282,50 @@ TEST(FactorJob, TakesOnlyFactorsThatCheck) {
     EXPECT_TRUE(noChildProcess());
     EXPECT_TRUE(temporary.empty());
   }
+}
+
+// The helper sees none of the program's environment or open files, and runs in its folder.
+TEST(FactorJob, TheHelperGetsACleanStart) {
+  testing::ScratchDir helpers;
+  const std::string seen = helpers.path("seen");
+  helpers.write("looks",
+                "#!/bin/sh\n{ [ -e /proc/$$/fd/50 ] && echo an open file\n"
+                "[ -n \"$FORMULON_TEST_VARIABLE\" ] && echo its environment\n"
+                "[ \"$(pwd)\" = \"$1\" ] || echo another folder; echo ran; } > " +
+                    seen + "\n");
+  ::chmod(helpers.path("looks").c_str(), 0700);
+  TemporaryFolder temporary;
+  ::setenv("FORMULON_TEST_VARIABLE", "1", 1);
+  ASSERT_EQ(::dup2(STDIN_FILENO, 50), 50);
+  {
+    FactorJob job(BigInteger(TwentyDigitPrimes), helpers.path("looks"));
+    EXPECT_EQ(finished(job), FactorJob::State::Failed);
+  }
+  ::close(50);
+  ::unsetenv("FORMULON_TEST_VARIABLE");
+  EXPECT_EQ(helpers.read("seen"), "ran\n");
+}
+
+// A helper that stops itself never answers; the job waits without blocking, and dropping it
+// kills the stopped process and removes its folder.
+TEST(FactorJob, AStoppedHelperIsKilledWithTheJob) {
+  testing::ScratchDir helpers;
+  helpers.write("stops", "#!/bin/sh\nkill -STOP $$\n");
+  ::chmod(helpers.path("stops").c_str(), 0700);
+  TemporaryFolder temporary;
+  {
+    FactorJob job(BigInteger(TwentyDigitPrimes), helpers.path("stops"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+      job.waitFor(std::chrono::milliseconds(10));
+      EXPECT_EQ(job.poll(), FactorJob::State::Running);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(platform::liveChildren(), 1);
+  }
+  EXPECT_EQ(platform::liveChildren(), 0);
+  EXPECT_TRUE(noChildProcess());
+  EXPECT_TRUE(temporary.empty());
 }
 
 TEST(FactorJob, DroppingTheJobEndsTheProcess) {
@@ -284,17 +338,17 @@ TEST(FactorJob, DroppingTheJobEndsTheProcess) {
   EXPECT_TRUE(temporary.empty());
 }
 
-// A program that ends while its job runs, its job's process with it: the sieve's file and the
-// folder go too.
+// A program that ends while its job runs, its job's process with it: the kernel tells the helper,
+// which removes its folder.
 TEST(FactorJob, WhenTheProgramEndsTheProcessRemovesItsFolder) {
   TemporaryFolder temporary;
   const std::string helper = factorHelper();
   const pid_t program = ::fork();
   if (program == 0) {
-    FactorJob job{BigInteger(SieveNumber), helper};
-    const std::filesystem::path folder = temporary.jobFolder();
-    const bool sieving = eventually([&] { return !std::filesystem::is_empty(folder); });
-    ::_exit(sieving ? 0 : 1);
+    FactorJob job{BigInteger(HardNumber), helper};
+    // Long enough for the helper to be under way with its handlers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::_exit(job.poll() == FactorJob::State::Running ? 0 : 1);
   }
   int status = -1;
   ASSERT_EQ(::waitpid(program, &status, 0), program);

@@ -4,20 +4,28 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bignum/digits.h"
 #include "bignum/engine.h"
 #include "core/big_commands.h"
+#include "core/hooks.h"
+#include "platform/child_process.h"
 #include "scratch_dir.h"
 #include "screen/layout.h"
 #include "screen/screen_rows.h"
@@ -53,6 +61,7 @@ class ReferenceFinder {
     }
     const Text n = clean(line.substr(0, star));
     if (n.find('.') != Text::npos) return " Remove decimal point";
+    if (n.find('-') != Text::npos) return " Remove minus sign";
     const Text startB = b;
     Text remainder;
     Text q = calc(n, '/', b, remainder);
@@ -82,7 +91,7 @@ class ReferenceFinder {
     bool floatCounting = b.size() < 16;
     double value = floatCounting ? std::stod(std::string(b)) : 0;
     Text candidate = b;
-    const std::optional<std::uint64_t> smallN = machineWord(n[0] == '-' ? n.substr(1) : n);
+    const std::optional<std::uint64_t> smallN = machineWord(n);
     // Counting in floating point, the candidate's text is made from its float on every turn; here
     // it is made only where it is read, from the float it would have been made from.
     double divided = value;
@@ -183,7 +192,7 @@ TEST(FactorCommand, BadInput) {
   expectAnswers({
       {"f", " No number to factor", {}},
       {"f0", " No number to factor", {}},
-      {"f-0", " No number to factor", {}},
+      {"f-0", " Remove minus sign", {}},
       {"fabc", " No number to factor", {}},
       {"f12abc", "f6*2*1", {}},     // letters are dropped from the number
       {"f12*0", "f6*2*1", {}},      // a start divisor of 0 cleans to nothing and becomes 2
@@ -193,10 +202,9 @@ TEST(FactorCommand, BadInput) {
       {"f12-5", " Remove minus sign", {}},
       {"f--12", " Remove minus sign", {}},
       {"f12*17", "12*17 'No more factors", {}},  // a start divisor larger than N
-      {"f-12", "f-6*2*1", {}},
-      {"f-3*2*2*1", "f-1*3*2*2*1", {}},
-      {"f-1*3*2*2*1", "-1 'No factors over 3", {"tone 2400 0.2"}},
-      {"f-7", "f-1*7*1", {}},
+      {"f-12", " Remove minus sign", {}},
+      {"f-7", " Remove minus sign", {}},
+      {"f-3*2*2*1", " Remove minus sign", {}},
   });
 }
 
@@ -364,22 +372,54 @@ TEST(FactorCommand, AnswersFromTheFactorisation) {
   });
 }
 
-// A program whose factorising helper is missing: its trial division answers what the
-// factorisation would have, here N = 1000003 times a prime of 40 digits.
-TEST(FactorCommand, WithoutItsHelperTheTrialDivisionAnswers) {
-  testing::ScratchDir folder;
-  std::filesystem::copy_file(FORMULON_BINARY, folder.path("formulon"));
-  const std::string command =
-      "cd '" + folder.root() + "' && ./formulon -b f3141602078367754007842358771209652723001653479";
+// The output and exit status of a shell command.
+struct CommandRun {
+  std::string out;
+  int status = -1;
+};
+CommandRun run(const std::string& command) {
   FILE* output = ::popen(command.c_str(), "r");
-  ASSERT_NE(output, nullptr);
-  std::string answer;
+  CommandRun result;
+  if (output == nullptr) return result;
   char buffer[256];
   for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
-    answer.append(buffer, n);
+    result.out.append(buffer, n);
   }
-  EXPECT_EQ(::pclose(output), 0);
-  EXPECT_EQ(answer, "f3141592653589793238462643383279502884493*1000003*1\n");
+  result.status = ::pclose(output);
+  return result;
+}
+
+// A copy of the program without its factorising helper: its trial division answers what the
+// factorisation would have (here N = 1000003 times a prime of 40 digits), and it says once, where
+// the user sees it, that it goes on without the helper: on standard error from the shell, on the
+// status line of the sheet, in --version.
+TEST(FactorCommand, WithoutItsHelperTheTrialDivisionAnswersWithANote) {
+  testing::ScratchDir folder;
+  std::filesystem::copy_file(FORMULON_BINARY, folder.path("formulon"));
+  const std::string cd = "cd '" + folder.root() + "' && ";
+  const std::string n = "3141602078367754007842358771209652723001653479";
+  const std::string answer = "f3141592653589793238462643383279502884493*1000003*1\n";
+  const std::string lookedFor = "looked for " + folder.path("formulon-factor") + " and " +
+                                folder.path("../libexec/formulon/formulon-factor");
+
+  const CommandRun shell = run(cd + "./formulon -b f" + n + " -b f" + n + " 2>&1");
+  EXPECT_EQ(shell.status, 0);
+  EXPECT_EQ(shell.out, "formulon: no factor helper (" + lookedFor +
+                           "): f goes on by trial division alone, which is slow for large "
+                           "numbers\n" +
+                           answer + answer);
+
+  EXPECT_EQ(run(cd + "./formulon --version").out,
+            "formulon " FORMULON_VERSION "\nfactor helper: not found (" + lookedFor +
+                "); f factorises by trial division alone\n");
+
+  folder.write("WORK.FML", "ZQA=\r\nf" + n + "\r\n");
+  folder.write("play.keys", "<C-enter><F10>");
+  EXPECT_EQ(run(cd + "./formulon --keys play.keys --screen screen.txt WORK.FML").status, 0);
+  const std::string screen = folder.read("screen.txt");
+  EXPECT_NE(screen.find("No factor helper: trial division"), std::string::npos) << screen;
+  EXPECT_NE(folder.read("WORK.FML").find("\r\n" + answer.substr(0, answer.size() - 1) + "\r\n"),
+            std::string::npos);
 }
 
 struct EscapeCase {
@@ -484,6 +524,127 @@ TEST(FactorCommand, EscapeDuringALongFactorisation) {
   } else {
     ::unsetenv("TMPDIR");
   }
+}
+
+// The processes this one has started and not yet reaped.
+std::vector<pid_t> childProcesses() {
+  std::vector<pid_t> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+int threadsOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  }
+  return 0;
+}
+
+// A keyboard that looks at the factorising processes whenever the search reads a key, kills the
+// first ones it sees, as something outside the program would, and answers Escape once the
+// moment has come (or after half a minute).
+class ChildWatchingKeyboard : public platform::HeadlessKeyboard {
+ public:
+  std::optional<platform::Key> readKey() override {
+    for (pid_t pid : childProcesses()) {
+      if (helpers.insert(pid).second && killed < helpersToKill) {
+        ::kill(pid, SIGKILL);
+        ++killed;
+      }
+      mostThreads = std::max(mostThreads, threadsOf(pid));
+    }
+    if (escaped || !(timeToEscape() || std::chrono::steady_clock::now() > deadline_)) {
+      return std::nullopt;
+    }
+    escaped = true;
+    return platform::Key::plain(platform::keycode::Escape);
+  }
+
+  int helpersToKill = 0;
+  std::function<bool()> timeToEscape;
+  std::set<pid_t> helpers;
+  int killed = 0;
+  int mostThreads = 0;
+  bool escaped = false;
+
+ private:
+  std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+};
+
+struct WatchedSearch {
+  platform::HeadlessPlatform headless;
+  ChildWatchingKeyboard keyboard;
+  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
+  App app{platform};
+  testing::ScratchDir temporary;
+  std::optional<std::string> savedTemporary;
+
+  WatchedSearch() {
+    wireHooks(app);
+    if (const char* before = std::getenv("TMPDIR")) savedTemporary = before;
+    ::setenv("TMPDIR", temporary.root().c_str(), 1);
+  }
+  ~WatchedSearch() {
+    if (savedTemporary) {
+      ::setenv("TMPDIR", savedTemporary->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+  Text factor(const Text& n) {
+    app.sheet.line(0) = "f" + n;
+    app.sheet.line(1) = "= ... ";
+    app.state.lastLine = 1;
+    app.state.currentLine = 1;
+    return factorCommand(app);
+  }
+  bool nothingLeft() {
+    return childProcesses().empty() && platform::liveChildren() == 0 &&
+           std::filesystem::is_empty(temporary.root());
+  }
+};
+
+bool endsWithLastValue(const Text& answer, const Text& n) {
+  return answer.starts_with(n + "* ") && answer.ends_with(" 'Last value tested");
+}
+
+// Two primes of 35 digits: the curves and then the sieve run on every core for seconds. Escape,
+// once the helper runs on more than one thread, stops it and all its threads at once: no
+// process is left, not even a zombie, and no folder.
+TEST(FactorCommand, EscapeDuringAParallelSearchLeavesNoProcess) {
+  const Text n = "3089139285751091060260289484405191448061705534213788360526416170435687";
+  WatchedSearch search;
+  const bool parallel = std::thread::hardware_concurrency() > 1;
+  search.keyboard.timeToEscape = [&] {
+    return !parallel ? !search.keyboard.helpers.empty() : search.keyboard.mostThreads > 1;
+  };
+  EXPECT_TRUE(endsWithLastValue(search.factor(n), n)) << search.app.sheet.line(1);
+  EXPECT_EQ(search.keyboard.helpers.size(), 1u);
+  if (parallel) {
+    EXPECT_GT(search.keyboard.mostThreads, 1);
+  }
+  EXPECT_TRUE(search.nothingLeft());
+}
+
+// A helper killed mid-search is started once more; when that one is killed too, the trial
+// division goes on alone, with the note, and Escape still answers.
+TEST(FactorCommand, AKilledHelperIsStartedOnceMore) {
+  const Text n =
+      "387298334620741688517926539978239961083292170534621239369775245031807611212018510243471032"
+      "089090909";
+  WatchedSearch search;
+  search.keyboard.helpersToKill = 2;
+  search.keyboard.timeToEscape = [&] { return !search.app.statusNote.empty(); };
+  EXPECT_TRUE(endsWithLastValue(search.factor(n), n));
+  EXPECT_EQ(search.keyboard.helpers.size(), 2u);
+  EXPECT_EQ(search.app.statusNote, "Helper failed: trial division");
+  EXPECT_TRUE(search.nothingLeft());
 }
 
 // A keyboard that notes the answer line whenever the search reads a key: what a save at that

@@ -100,7 +100,12 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("usage: formulon [options] [WORKFILE]", 0), 0u) << help.out;
   const ProgramRun version = runProgram(scratch, "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "formulon " FORMULON_VERSION "\n");
+  // Both say where the factor helper is: here, beside the program.
+  const std::string helperLine =
+      "factor helper: " +
+      (std::filesystem::path(FORMULON_BINARY).parent_path() / "formulon-factor").string() + "\n";
+  EXPECT_EQ(version.out, "formulon " FORMULON_VERSION "\n" + helperLine);
+  EXPECT_TRUE(help.out.ends_with("\n\n" + helperLine)) << help.out;
   EXPECT_FALSE(scratch.exists("TALLY.FML"));
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace formulon::platform {
+
+// Another program run as a guest in a child process: it gets a clean environment, a private
+// temporary folder (mode 0700, under $TMPDIR or /tmp) as its working directory, standard input
+// and standard error on /dev/null, standard output into a pipe that only this side reads, and
+// no other open file of the program's. It
+// runs as `program FOLDER ARGUMENTS...`. The kernel sends it SIGTERM when the program ends; that
+// signal, SIGHUP and SIGINT start blocked in it, so that a guest which must tidy up can install
+// its handlers first.
+//
+// Dropping the object kills the child with SIGKILL (which ends it also when it is stopped), reaps
+// it and removes the folder with whatever is in it. The exit paths that do not unwind (an end
+// signal, a crash) do the same for every child through endChildren().
+class ChildProcess {
+ public:
+  // Nothing when the folder, the pipe or the process cannot be made.
+  static std::optional<ChildProcess> spawn(const std::string& program,
+                                           const std::vector<std::string>& arguments);
+  ~ChildProcess();
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  enum class Output {
+    Open,     // more may come
+    Closed,   // the child has closed its output (or the pipe failed)
+    TooLong,  // the limit was reached: what came is cut at it
+  };
+  // Appends what the child has written so far to out, never blocking and never letting out grow
+  // beyond limit bytes.
+  Output read(std::string& out, std::size_t limit);
+  // Waits until the child writes, closes its output or ends, the time is up or a signal arrives.
+  void waitFor(std::chrono::milliseconds time) const;
+  // Whether the child has ended; reaps it then. Never blocks.
+  bool ended();
+  // Kills and reaps the child and removes its folder; idempotent.
+  void stop();
+  const std::string& folder() const { return folder_; }
+
+ private:
+  ChildProcess() = default;
+  void release();
+  bool stillOurs() const;
+
+  pid_t pid_ = -1;
+  int output_ = -1;
+  int pidDescriptor_ = -1;  // readable once the child has ended; -1 where the kernel has none
+  int slot_ = -1;           // in the table that endChildren() reads
+  std::string folder_;
+};
+
+// Kills and reaps every child still alive and removes their folders: for the exit paths that do
+// not unwind. Async-signal-safe, so that a crash handler may call it.
+void endChildren();
+
+// Removes the folder at path and the plain files in it (a guest's folder holds no others).
+// Async-signal-safe, for guests that tidy up in a signal handler.
+void removeGuestFolder(const char* path);
+
+// How many children have been spawned and not yet reaped.
+int liveChildren();
+
+}  // namespace formulon::platform
