@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/big_commands.h"
+#include "core/edit_history.h"
 #include "core/find.h"
 #include "eval/evaluator.h"
 #include "platform/platform.h"
@@ -255,6 +256,16 @@ LoopFlow duplicateLine(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
+LoopFlow undoCommand(App& app, const EditorExit&) {
+  undoChange(app);
+  return LoopFlow::Continue;
+}
+
+LoopFlow redoCommand(App& app, const EditorExit&) {
+  redoChange(app);
+  return LoopFlow::Continue;
+}
+
 LoopFlow doNothing(App&, const EditorExit&) {
   return LoopFlow::Continue;
 }
@@ -300,6 +311,8 @@ constexpr auto Commands = std::to_array<CommandEntry>({
     {Command::LastLine, toLastLine},
     {Command::SplitLine, splitLine},
     {Command::DuplicateLine, duplicateLine},
+    {Command::Undo, undoCommand},
+    {Command::Redo, redoCommand},
     {Command::Exit, exitCommand},
     {Command::BigNumber, bigNumber},
 });
@@ -338,15 +351,20 @@ ExitOutcome saveAtEnd(App& app) {
   return finishSave(app, workfile::writeWorkingFile(app, app.state.workFilePath));
 }
 
+// Entered after every load: at start-up and after a memory-full recovery.
 ExitOutcome mainLoop(App& app) {
   ProgramState& state = app.state;
+  startHistory(app);
   for (;;) {
     keepInBounds(state);
+    app.history.notePass(cursorPlaceOf(state));
     screen::drawStatusLine(app);
     screen::drawSheet(app);
     const EditorExit exit =
         screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app));
+    ChangeRecord record(app, exit);
     if (carryOutCommand(app, exit)) return exitProgram(app);
+    record.finish();
   }
 }
 

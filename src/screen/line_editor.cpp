@@ -335,6 +335,7 @@ void insertPasted(Editor& editor, platform::Key pressed) {
   }
   if (editor.onPromptRow()) return;
   endWithScanCode(editor, pressed.scan);
+  editor.exit.pasted = true;
 }
 
 void handleKey(Editor& editor, platform::Key pressed) {
@@ -396,6 +397,7 @@ EditorExit editLine(App& app, int row, int leftColumn, int width, Text& text) {
     waitForKey(app);
     const std::optional<platform::Key> pressed = app.keyboard().readKey();
     state.interrupted = 0;
+    app.statusNote.clear();  // shown until the next key
     if (!pressed) continue;
     handleKey(editor, *pressed);
     if (!editor.done) afterEditingKey(editor);

@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "platform/text_screen.h"
 #include "state/field16.h"
+#include "state/history.h"
 #include "state/program_state.h"
 #include "state/sheet.h"
 #include "state/text_pool.h"
@@ -108,6 +109,11 @@ struct App {
   // A working file that is there but could not be read whole, or is still being read: the sheet
   // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
   std::string unreadWorkFile;
+  // The changes to the sheet that can be undone; not saved.
+  History history;
+  // A message the status line shows in place of its fields until the next key. Outside the text
+  // pool, as the history is.
+  std::string statusNote;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }

@@ -227,6 +227,8 @@ const ExitCase ExitCases[] = {
     {"alt_z", "", 0, "<A-z>", Command::SplitLine, 44},
     {"alt_b", "", 0, "<A-b>", Command::SplitLine, 48},
     {"alt_c", "", 0, "<A-c>", Command::DuplicateLine, 46},
+    {"alt_u", "1", 1, "<A-u>", Command::Undo, 22},
+    {"alt_y", "", 0, "<A-y>", Command::Redo, 21},
     {"f10", "", 0, "<F10>", Command::Exit, 68},
     {"ctrl_c", "", 0, "<C-c>", Command::Exit, 68},
     {"unknown_extended_key", "", 0, "<A-q>", Command::None, 16},
