@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/big_commands.h"
+#include "core/clipboard_copy.h"
 #include "core/edit_history.h"
 #include "core/find.h"
 #include "eval/evaluator.h"
@@ -266,6 +267,16 @@ LoopFlow redoCommand(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
+LoopFlow copyValueCommand(App& app, const EditorExit&) {
+  copyLineValue(app);
+  return LoopFlow::Continue;
+}
+
+LoopFlow copyTextCommand(App& app, const EditorExit&) {
+  copyLineText(app);
+  return LoopFlow::Continue;
+}
+
 LoopFlow doNothing(App&, const EditorExit&) {
   return LoopFlow::Continue;
 }
@@ -313,6 +324,8 @@ constexpr auto Commands = std::to_array<CommandEntry>({
     {Command::DuplicateLine, duplicateLine},
     {Command::Undo, undoCommand},
     {Command::Redo, redoCommand},
+    {Command::CopyValue, copyValueCommand},
+    {Command::CopyText, copyTextCommand},
     {Command::Exit, exitCommand},
     {Command::BigNumber, bigNumber},
 });

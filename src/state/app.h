@@ -111,8 +111,8 @@ struct App {
   std::string unreadWorkFile;
   // The changes to the sheet that can be undone; not saved.
   History history;
-  // A message the status line shows in place of its fields until the next key. Outside the text
-  // pool, as the history is.
+  // A message the status line shows in place of its fields until the next key (what was copied,
+  // how many steps are left to undo). Outside the text pool, as the history is.
   std::string statusNote;
 
   platform::TextScreen& screen() { return platform.screen; }

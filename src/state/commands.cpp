@@ -48,6 +48,8 @@ constexpr auto CommandCodes = std::to_array<CommandCode>({
     {scan::AltC, Command::DuplicateLine},
     {scan::AltU, Command::Undo},
     {scan::AltY, Command::Redo},
+    {scan::AltW, Command::CopyValue},
+    {scan::AltL, Command::CopyText},
     {scan::F10, Command::Exit},
 });
 

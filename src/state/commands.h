@@ -39,6 +39,8 @@ enum class Command : std::uint8_t {
   DuplicateLine,
   Undo,
   Redo,
+  CopyValue,  // the line's value to the clipboard
+  CopyText,   // the line's text to the clipboard
   Exit,
   BigNumber,  // the code is the operator
 };

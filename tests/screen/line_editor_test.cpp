@@ -229,6 +229,8 @@ const ExitCase ExitCases[] = {
     {"alt_c", "", 0, "<A-c>", Command::DuplicateLine, 46},
     {"alt_u", "1", 1, "<A-u>", Command::Undo, 22},
     {"alt_y", "", 0, "<A-y>", Command::Redo, 21},
+    {"alt_w", "", 0, "<A-w>", Command::CopyValue, 17},
+    {"alt_l", "", 0, "<A-l>", Command::CopyText, 38},
     {"f10", "", 0, "<F10>", Command::Exit, 68},
     {"ctrl_c", "", 0, "<C-c>", Command::Exit, 68},
     {"unknown_extended_key", "", 0, "<A-q>", Command::None, 16},
