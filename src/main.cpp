@@ -191,6 +191,7 @@ int runPlay(const CommandLine& options) {
   platform::Platform platform{headless.screen, headless.keyboard, outputs.sound(nullptr),
                               headless.clock, &headless.clipboard};
   App app(platform);
+  app.recalculateAtStart = options.recalculate;
   int status = 0;
   try {
     status = reportSave(app, startUp(app, options.workFile));
@@ -214,6 +215,7 @@ int runTerminal(const CommandLine& options) {
   platform::Platform platform{base.screen, base.keyboard, outputs.sound(&base.sound), base.clock,
                               base.clipboard};
   App app(platform);
+  app.recalculateAtStart = options.recalculate;
   // The terminal ends the process after the hook; a failure is told once the terminal is back.
   terminal.setSaveHook([&app, &terminal] {
     if (app.state.workFilePath.empty()) return;

@@ -83,8 +83,9 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-constexpr std::array<FlagOption, 4> FlagOptions = {{
+constexpr std::array<FlagOption, 5> FlagOptions = {{
     {"--quiet", &CommandLine::quiet},
+    {"--recalculate", &CommandLine::recalculate},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
@@ -132,13 +133,13 @@ void takeOption(const std::vector<std::string>& arguments, std::size_t& index, C
 void checkCombinations(const CommandLine& options, std::string& error) {
   const bool screenRun = !options.keysFile.empty() || !options.screenFile.empty() ||
                          !options.screenAttrsFile.empty() || !options.soundsFile.empty() ||
-                         !options.workFile.empty();
+                         !options.workFile.empty() || options.recalculate;
   if (!options.printFile.empty() && !options.shellLines.empty()) {
     error = "--print cannot be combined with -e or -b";
   } else if (runsFromShell(options) && screenRun) {
     error =
         "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
-        "--sounds or a working file";
+        "--sounds, --recalculate or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
     error = "--time-limit applies only to -e, -b and --print";
   }
@@ -191,6 +192,8 @@ std::string usageText() {
          "  --sounds FILE       write one line per sound cue (beep, tone HZ TICKS, play MACRO)\n"
          "  --text-memory BYTES the capacity of the text memory that holds every text, in bytes\n"
          "                      or with K or M (default 64M, at least 16384)\n"
+         "  --recalculate       evaluate every line of the sheet from the top at start-up,\n"
+         "                      as Alt+A does, so that every line shows its value\n"
          "  --quiet             no bell\n"
          "  --help              show this text\n"
          "  --version           show the version\n"

@@ -33,6 +33,7 @@ struct CommandLine {
   std::optional<double> timeLimit;    // --time-limit: seconds a line from the shell may run
   std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
   bool quiet = false;                                        // no bell
+  bool recalculate = false;  // --recalculate: the sheet evaluated from the top at start-up
   bool help = false;
   bool version = false;
 };

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/big_commands.h"
 #include "core/clipboard_copy.h"
 #include "core/edit_history.h"
 #include "core/find.h"
+#include "core/recalculation.h"
 #include "eval/evaluator.h"
 #include "platform/platform.h"
 #include "screen/layout.h"
@@ -277,6 +279,11 @@ LoopFlow copyTextCommand(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
+LoopFlow recalculateCommand(App& app, const EditorExit&) {
+  recalculateSheet(app);
+  return LoopFlow::Continue;
+}
+
 LoopFlow doNothing(App&, const EditorExit&) {
   return LoopFlow::Continue;
 }
@@ -326,6 +333,7 @@ constexpr auto Commands = std::to_array<CommandEntry>({
     {Command::Redo, redoCommand},
     {Command::CopyValue, copyValueCommand},
     {Command::CopyText, copyTextCommand},
+    {Command::Recalculate, recalculateCommand},
     {Command::Exit, exitCommand},
     {Command::BigNumber, bigNumber},
 });
@@ -368,6 +376,11 @@ ExitOutcome saveAtEnd(App& app) {
 ExitOutcome mainLoop(App& app) {
   ProgramState& state = app.state;
   startHistory(app);
+  if (std::exchange(app.recalculateAtStart, false)) {
+    const CursorPlace cursor = cursorPlaceOf(state);
+    recalculateSheet(app);
+    app.history.noteChanges(app.sheet, cursor, cursor);
+  }
   for (;;) {
     keepInBounds(state);
     app.history.notePass(cursorPlaceOf(state));

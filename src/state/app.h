@@ -112,8 +112,13 @@ struct App {
   // The changes to the sheet that can be undone; not saved.
   History history;
   // A message the status line shows in place of its fields until the next key (what was copied,
-  // how many steps are left to undo). Outside the text pool, as the history is.
+  // how far a recalculation has got). Outside the text pool, as the history is.
   std::string statusNote;
+  // The times F1 has shown the help page: long work that polls tells F1 by it from the other
+  // interruptions (the loop limit).
+  std::uint64_t helpPagesShown = 0;
+  // --recalculate: the main loop evaluates the sheet before its first key.
+  bool recalculateAtStart = false;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }

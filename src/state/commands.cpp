@@ -50,6 +50,7 @@ constexpr auto CommandCodes = std::to_array<CommandCode>({
     {scan::AltY, Command::Redo},
     {scan::AltW, Command::CopyValue},
     {scan::AltL, Command::CopyText},
+    {scan::AltA, Command::Recalculate},
     {scan::F10, Command::Exit},
 });
 

@@ -41,6 +41,7 @@ enum class Command : std::uint8_t {
   Redo,
   CopyValue,  // the line's value to the clipboard
   CopyText,   // the line's text to the clipboard
+  Recalculate,
   Exit,
   BigNumber,  // the code is the operator
 };

@@ -62,6 +62,12 @@ const Change Changes[] = {
     {"paste_of_lines", {"'x"}, 0, 2, "<paste>1\n2\n3</paste>", {"'x1", "2", "3"}},
     {"big_number_answer", {"12", "/5"}, 1, 0, "<C-Enter>", {"12", "/5", "=2 :2"}},
     {"store_into_a_line", {"5>£3", "'x", "y"}, 0, 0, "<Enter>", {"5>£3", "'x", " 5 y"}},
+    {"recalculation",
+     {"'sheet", "2>£4", "'x", "y"},
+     3,
+     0,
+     "<A-a>",
+     {"'sheet", "2>£4", "'x", " 2 y"}},
 };
 
 class UndoRedo : public ::testing::TestWithParam<Change> {};

@@ -231,6 +231,7 @@ const ExitCase ExitCases[] = {
     {"alt_y", "", 0, "<A-y>", Command::Redo, 21},
     {"alt_w", "", 0, "<A-w>", Command::CopyValue, 17},
     {"alt_l", "", 0, "<A-l>", Command::CopyText, 38},
+    {"alt_a", "", 0, "<A-a>", Command::Recalculate, 30},
     {"f10", "", 0, "<F10>", Command::Exit, 68},
     {"ctrl_c", "", 0, "<C-c>", Command::Exit, 68},
     {"unknown_extended_key", "", 0, "<A-q>", Command::None, 16},
