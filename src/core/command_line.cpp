@@ -209,6 +209,13 @@ std::string usageText() {
          "                      Enter does, and print each line's text and value\n"
          "  --time-limit SECONDS  stop a line that runs longer, as F1 stops it (default 10)\n"
          "\n"
+         "keys beyond those of the F1 page:\n"
+         "  Alt+U, Alt+Y        undo the last change to the sheet, redo it\n"
+         "  Alt+W, Alt+L        copy the line's value (all its digits), its text, to the\n"
+         "                      clipboard by OSC 52 (tmux needs its set-clipboard on)\n"
+         "  Alt+A               recalculate: every line from the top, as Enter does; F1\n"
+         "                      stops it\n"
+         "\n"
          "exit status: 0; 1 when a line from the shell failed or the working file could not\n"
          "be saved; 2 for bad usage\n";
 }
