@@ -297,45 +297,51 @@ LoopFlow bigNumber(App& app, const EditorExit& exit) {
   return LoopFlow::Continue;
 }
 
+// What a command can change: the cursor and the view, or the sheet's lines too (the history
+// compares the sheet with its copy only after these). Up and Down carry a line in move mode, but
+// the history holds those moves back as one step until they end.
+enum class Reach { View, Lines };
+
 struct CommandEntry {
   Command command;
   LoopFlow (*run)(App&, const EditorExit&);
+  Reach reach;
 };
 
 // The command table, in the order of Command (checked below).
 constexpr auto Commands = std::to_array<CommandEntry>({
-    {Command::None, doNothing},
-    {Command::Escape, doNothing},
-    {Command::Evaluate, evaluateLine},
-    {Command::BlankCommandLine, evaluateLine},
-    {Command::FindNext, findNextCommand},
-    {Command::InsertLine, insertLineCommand},
-    {Command::ToEndOfPreviousLine, toEndOfPreviousLine},
-    {Command::JoinWithLineAbove, joinWithLineAbove},
-    {Command::DeleteLine, deleteLineCommand},
-    {Command::ToggleMoveMode, toggleMoveMode},
-    {Command::ToggleExtendedView, toggleExtendedView},
-    {Command::NarrowSheet, narrowSheet},
-    {Command::FindPrompt, findPromptCommand},
-    {Command::LineUp, lineUp},
-    {Command::LineDown, lineDown},
-    {Command::ScrollUp, scrollUp},
-    {Command::ScrollDown, scrollDown},
-    {Command::PageUp, pageUp},
-    {Command::PageDown, pageDown},
-    {Command::HalfwayUp, halfwayUp},
-    {Command::HalfwayDown, halfwayDown},
-    {Command::FirstLine, toFirstLine},
-    {Command::LastLine, toLastLine},
-    {Command::SplitLine, splitLine},
-    {Command::DuplicateLine, duplicateLine},
-    {Command::Undo, undoCommand},
-    {Command::Redo, redoCommand},
-    {Command::CopyValue, copyValueCommand},
-    {Command::CopyText, copyTextCommand},
-    {Command::Recalculate, recalculateCommand},
-    {Command::Exit, exitCommand},
-    {Command::BigNumber, bigNumber},
+    {Command::None, doNothing, Reach::View},
+    {Command::Escape, doNothing, Reach::View},
+    {Command::Evaluate, evaluateLine, Reach::Lines},
+    {Command::BlankCommandLine, evaluateLine, Reach::Lines},
+    {Command::FindNext, findNextCommand, Reach::View},
+    {Command::InsertLine, insertLineCommand, Reach::Lines},
+    {Command::ToEndOfPreviousLine, toEndOfPreviousLine, Reach::View},
+    {Command::JoinWithLineAbove, joinWithLineAbove, Reach::Lines},
+    {Command::DeleteLine, deleteLineCommand, Reach::Lines},
+    {Command::ToggleMoveMode, toggleMoveMode, Reach::View},
+    {Command::ToggleExtendedView, toggleExtendedView, Reach::View},
+    {Command::NarrowSheet, narrowSheet, Reach::View},
+    {Command::FindPrompt, findPromptCommand, Reach::View},
+    {Command::LineUp, lineUp, Reach::View},
+    {Command::LineDown, lineDown, Reach::View},
+    {Command::ScrollUp, scrollUp, Reach::View},
+    {Command::ScrollDown, scrollDown, Reach::View},
+    {Command::PageUp, pageUp, Reach::View},
+    {Command::PageDown, pageDown, Reach::View},
+    {Command::HalfwayUp, halfwayUp, Reach::View},
+    {Command::HalfwayDown, halfwayDown, Reach::View},
+    {Command::FirstLine, toFirstLine, Reach::View},
+    {Command::LastLine, toLastLine, Reach::View},
+    {Command::SplitLine, splitLine, Reach::Lines},
+    {Command::DuplicateLine, duplicateLine, Reach::Lines},
+    {Command::Undo, undoCommand, Reach::View},  // the history changes the lines itself
+    {Command::Redo, redoCommand, Reach::View},
+    {Command::CopyValue, copyValueCommand, Reach::View},
+    {Command::CopyText, copyTextCommand, Reach::View},
+    {Command::Recalculate, recalculateCommand, Reach::Lines},
+    {Command::Exit, exitCommand, Reach::View},
+    {Command::BigNumber, bigNumber, Reach::Lines},
 });
 
 constexpr bool tableFollowsEnum() {
@@ -390,7 +396,7 @@ ExitOutcome mainLoop(App& app) {
         screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app));
     ChangeRecord record(app, exit);
     if (carryOutCommand(app, exit)) return exitProgram(app);
-    record.finish();
+    if (Commands[static_cast<std::size_t>(exit.command)].reach == Reach::Lines) record.finish();
   }
 }
 
