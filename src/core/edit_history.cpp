@@ -69,24 +69,39 @@ void ChangeRecord::finish() {
   app_.history.noteChanges(app_.sheet, atCommand_, cursorPlaceOf(app_.state));
 }
 
-void undoChange(App& app) {
+namespace {
+
+// Undo and redo, each by its members of the history.
+struct Way {
+  bool (History::*possible)() const;
+  std::int64_t (History::*textBytes)() const;
+  CursorPlace (History::*take)(Sheet&, std::int16_t&);
+  std::string_view nothing;
+  std::string_view done;
+};
+constexpr Way Back{&History::canUndo, &History::undoTextBytes, &History::undo, " Nothing to undo",
+                   "Undone"};
+constexpr Way Forward{&History::canRedo, &History::redoTextBytes, &History::redo,
+                      " Nothing to redo", "Redone"};
+
+void takeStep(App& app, const Way& way) {
   History& history = app.history;
-  if (!history.canUndo()) return refuse(app, " Nothing to undo");
-  if (!roomFor(history.undoTextBytes())) {
+  if (!(history.*way.possible)()) return refuse(app, std::string(way.nothing));
+  if (!roomFor((history.*way.textBytes)())) {
     return refuse(app, " Too little text memory to bring those lines back");
   }
-  placeCursor(app, history.undo(app.sheet, app.state.lastLine));
-  app.statusNote = stepsNote("Undone", history);
+  placeCursor(app, (history.*way.take)(app.sheet, app.state.lastLine));
+  app.statusNote = stepsNote(way.done, history);
+}
+
+}  // namespace
+
+void undoChange(App& app) {
+  takeStep(app, Back);
 }
 
 void redoChange(App& app) {
-  History& history = app.history;
-  if (!history.canRedo()) return refuse(app, " Nothing to redo");
-  if (!roomFor(history.redoTextBytes())) {
-    return refuse(app, " Too little text memory to bring those lines back");
-  }
-  placeCursor(app, history.redo(app.sheet, app.state.lastLine));
-  app.statusNote = stepsNote("Redone", history);
+  takeStep(app, Forward);
 }
 
 }  // namespace formulon

@@ -74,6 +74,13 @@ void moveBy(ProgramState& state, int lines) {
   assignIfFits(state.currentLine, state.currentLine + lines);
 }
 
+// A command that carries out an action and goes on with the loop.
+template <void (*action)(App&)>
+LoopFlow continuing(App& app, const EditorExit&) {
+  action(app);
+  return LoopFlow::Continue;
+}
+
 LoopFlow evaluateLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   app.screen().locate(state.editRow, state.resultColumn);
@@ -89,24 +96,9 @@ LoopFlow evaluateLine(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
-LoopFlow findNextCommand(App& app, const EditorExit&) {
-  findNext(app);
-  return LoopFlow::Continue;
-}
-
 LoopFlow findPromptCommand(App& app, const EditorExit&) {
   findPrompt(app);
   return app.exitRequested ? LoopFlow::Exit : LoopFlow::Continue;
-}
-
-LoopFlow insertLineCommand(App& app, const EditorExit&) {
-  insertLine(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow deleteLineCommand(App& app, const EditorExit&) {
-  deleteLine(app);
-  return LoopFlow::Continue;
 }
 
 LoopFlow toEndOfPreviousLine(App& app, const EditorExit&) {
@@ -259,31 +251,6 @@ LoopFlow duplicateLine(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
-LoopFlow undoCommand(App& app, const EditorExit&) {
-  undoChange(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow redoCommand(App& app, const EditorExit&) {
-  redoChange(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow copyValueCommand(App& app, const EditorExit&) {
-  copyLineValue(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow copyTextCommand(App& app, const EditorExit&) {
-  copyLineText(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow recalculateCommand(App& app, const EditorExit&) {
-  recalculateSheet(app);
-  return LoopFlow::Continue;
-}
-
 LoopFlow doNothing(App&, const EditorExit&) {
   return LoopFlow::Continue;
 }
@@ -314,11 +281,11 @@ constexpr auto Commands = std::to_array<CommandEntry>({
     {Command::Escape, doNothing, Reach::View},
     {Command::Evaluate, evaluateLine, Reach::Lines},
     {Command::BlankCommandLine, evaluateLine, Reach::Lines},
-    {Command::FindNext, findNextCommand, Reach::View},
-    {Command::InsertLine, insertLineCommand, Reach::Lines},
+    {Command::FindNext, continuing<findNext>, Reach::View},
+    {Command::InsertLine, continuing<insertLine>, Reach::Lines},
     {Command::ToEndOfPreviousLine, toEndOfPreviousLine, Reach::View},
     {Command::JoinWithLineAbove, joinWithLineAbove, Reach::Lines},
-    {Command::DeleteLine, deleteLineCommand, Reach::Lines},
+    {Command::DeleteLine, continuing<deleteLine>, Reach::Lines},
     {Command::ToggleMoveMode, toggleMoveMode, Reach::View},
     {Command::ToggleExtendedView, toggleExtendedView, Reach::View},
     {Command::NarrowSheet, narrowSheet, Reach::View},
@@ -335,11 +302,11 @@ constexpr auto Commands = std::to_array<CommandEntry>({
     {Command::LastLine, toLastLine, Reach::View},
     {Command::SplitLine, splitLine, Reach::Lines},
     {Command::DuplicateLine, duplicateLine, Reach::Lines},
-    {Command::Undo, undoCommand, Reach::View},  // the history changes the lines itself
-    {Command::Redo, redoCommand, Reach::View},
-    {Command::CopyValue, copyValueCommand, Reach::View},
-    {Command::CopyText, copyTextCommand, Reach::View},
-    {Command::Recalculate, recalculateCommand, Reach::Lines},
+    {Command::Undo, continuing<undoChange>, Reach::View},  // the history changes the lines itself
+    {Command::Redo, continuing<redoChange>, Reach::View},
+    {Command::CopyValue, continuing<copyLineValue>, Reach::View},
+    {Command::CopyText, continuing<copyLineText>, Reach::View},
+    {Command::Recalculate, continuing<recalculateSheet>, Reach::Lines},
     {Command::Exit, exitCommand, Reach::View},
     {Command::BigNumber, bigNumber, Reach::Lines},
 });

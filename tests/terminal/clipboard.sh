@@ -6,6 +6,12 @@ set -euo pipefail
 source "$(dirname "$0")/lib/session.bash"
 
 buffer() { tmux_ show-buffer 2>/dev/null || true; }
+# Sends the copy key, waits for the status line's note and checks what tmux's buffer holds.
+copied() {
+  tmux_ send-keys -t session "$1"
+  wait_for "$2"
+  [ "$(buffer)" = "$3" ] || fail "after $1 the buffer holds: $(buffer)"
+}
 
 start "'$binary' WORK.FML"
 tmux_ set -s set-clipboard on
@@ -16,9 +22,7 @@ tmux_ send-keys -t session Enter
 wait_for " Line 2  Col 1"
 tmux_ send-keys -t session Up
 wait_for " Line 1  Col 1"
-tmux_ send-keys -t session M-w
-wait_for "Copied the value of line 1: .6666666666666666"
-[ "$(buffer)" = ".6666666666666666" ] || fail "the value in the buffer is: $(buffer)"
+copied M-w "Copied the value of line 1: .6666666666666666" ".6666666666666666"
 
 tmux_ send-keys -t session Down
 wait_for " Line 2  Col 1"
@@ -26,13 +30,8 @@ tmux_ send-keys -t session -l "!30"
 wait_for " Line 2  Col 4"
 tmux_ send-keys -t session C-j
 wait_for "= 265252859812191058636308480000000"
-tmux_ send-keys -t session M-w
-wait_for "Copied the value of line 3"
-[ "$(buffer)" = "265252859812191058636308480000000" ] || fail "the answer in the buffer is: $(buffer)"
-
-tmux_ send-keys -t session M-l
-wait_for "Copied the text of line 3"
-[ "$(buffer)" = "= 265252859812191058636308480000000" ] || fail "the text in the buffer is: $(buffer)"
+copied M-w "Copied the value of line 3" "265252859812191058636308480000000"
+copied M-l "Copied the text of line 3" "= 265252859812191058636308480000000"
 tmux_ send-keys -t session F10
 wait_for "exited with 0"
 
@@ -42,9 +41,7 @@ tmux_ set-buffer "before"
 wait_for " Line 1  Col 1"
 tmux_ send-keys -t session -l "12"
 wait_for " Line 1  Col 3"
-tmux_ send-keys -t session M-w
-wait_for "This terminal has no clipboard (the Linux console): nothing copied"
-[ "$(buffer)" = "before" ] || fail "the Linux console sent a copy: $(buffer)"
+copied M-w "This terminal has no clipboard (the Linux console): nothing copied" "before"
 tmux_ send-keys -t session F10
 wait_for "exited with 0"
 echo "ok"
