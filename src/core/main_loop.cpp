@@ -349,6 +349,7 @@ ExitOutcome saveAtEnd(App& app) {
 ExitOutcome mainLoop(App& app) {
   ProgramState& state = app.state;
   startHistory(app);
+  app.statusNote.clear();  // a note from before a memory-full recovery is stale
   if (std::exchange(app.recalculateAtStart, false)) {
     const CursorPlace cursor = cursorPlaceOf(state);
     recalculateSheet(app);

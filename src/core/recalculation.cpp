@@ -41,11 +41,16 @@ std::string lineCount(int count) {
   return std::to_string(count) + (count == 1 ? " line" : " lines");
 }
 
-void showProgress(App& app, int line) {
+// The status line names the line being evaluated, also while a loop on it runs.
+void showLine(App& app, int line) {
   app.statusNote = " Recalculating: line " + std::to_string(line + 1) + " of " +
                    std::to_string(app.state.lastLine + 1) + "    F1 stops";
-  app.state.redrawMark = saturatedField(-app.state.sheetWidth);
   screen::drawStatusLine(app);
+}
+
+// The values as they come in.
+void showValues(App& app) {
+  app.state.redrawMark = saturatedField(-app.state.sheetWidth);
   screen::drawSheet(app);
 }
 
@@ -63,15 +68,15 @@ void recalculateSheet(App& app) {
       ++line;
       continue;
     }
+    showLine(app, line);
     const int next = evaluateAsEnter(app, line);
     ++evaluated;
     state.currentLine = kept.line;
+    showValues(app);
     stopped = helpPressed(app, helpPagesBefore);
     if (stopped) {
       app.statusNote = " Recalculation stopped by F1 at line " + std::to_string(line + 1) + ", " +
                        lineCount(evaluated) + " evaluated";
-    } else {
-      showProgress(app, line);
     }
     line = next;
   }
