@@ -3,6 +3,8 @@
 // as it comes without a history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,44 @@ TEST(History, NothingBeforeTheLoadCanBeUndone) {
   const ScenarioResult second = runScenario({*first.saved, "<A-u><F10>", {}});
   EXPECT_EQ(sheetOf(second.saved), (Lines{"a", "b"}));
   EXPECT_EQ(second.sounds, (Lines{"beep"}));
+}
+
+// Random edits of a small sheet, undo and redo among them: undoing every step gives back the sheet
+// as it was loaded, and redoing them all again the sheet as the edits left it once what they
+// undid is redone. (No Ctrl+Enter: its help lines, broken up, could make an endless loop of a
+// line reference.)
+TEST(History, UndoingEveryStepOfRandomEditsGivesBackTheSheet) {
+  std::vector<std::string> keys;
+  const std::string alphabet =
+      "a|1|+|'| |<Enter>|<Up>|<Down>|<Left>|<Right>|<Home>|<End>|<BS>|<Del>|<A-i>|<A-d>|<A-c>|"
+      "<A-z>|<F3>|<Esc>|<Tab>|<PgDn>|<C-Home>|<C-End>|<A-u>|<A-y>|<A-a>|<paste>7\n8 9\n</paste>";
+  for (std::size_t at = 0; at < alphabet.size();) {
+    const std::size_t end = std::min(alphabet.find('|', at), alphabet.size());
+    keys.push_back(alphabet.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string file = fileOf({"12", "'note", "+5", "x=3", "", "2x"}, 2, 0);
+  const std::string undoAll = [] {
+    std::string all;
+    for (int k = 0; k < 60; ++k) all += "<A-u>";
+    return all;
+  }();
+  const std::string redoAll = [] {
+    std::string all;
+    for (int k = 0; k < 60; ++k) all += "<A-y>";
+    return all;
+  }();
+  std::mt19937 random(26);
+  for (int run = 0; run < 40; ++run) {
+    std::string edits;
+    for (int k = 0; k < 60; ++k) edits += keys[random() % keys.size()];
+    edits += "<Esc>";
+    const ScenarioResult undone = runScenario({file, edits + undoAll + "<F10>", {}});
+    EXPECT_EQ(sheetOf(undone.saved), sheetOf(file)) << edits;
+    const ScenarioResult edited = runScenario({file, edits + redoAll + "<F10>", {}});
+    const ScenarioResult redone = runScenario({file, edits + undoAll + redoAll + "<F10>", {}});
+    EXPECT_EQ(sheetOf(redone.saved), sheetOf(edited.saved)) << edits;
+  }
 }
 
 // More than a thousand steps can be undone.
