@@ -25,6 +25,9 @@ std::optional<platform::ByteFile> recoverFromMemoryFull(App& app) {
   std::string backup = std::exchange(state.workFilePath, workFilePath);
   double free = 123;
   screen::checkMemory(app, free);
+  // The Escape that closed the screen ends an interruption by F1 on it, as a key in the editor
+  // does: the reload evaluates the settings record, which an interruption would skip.
+  state.interrupted = 0;
   if (!saved) return std::nullopt;
   std::optional<platform::ByteFile> file = platform::ByteFile::openForUpdate(backup);
   if (!file) return std::nullopt;  // the sheet is never cleared without a file that holds it
