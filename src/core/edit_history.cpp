@@ -15,6 +15,14 @@ bool continuesHeldStep(const ProgramState& state, const EditorExit& exit) {
          (exit.command == Command::LineUp || exit.command == Command::LineDown);
 }
 
+// Lines go beyond the sheet only from a full one: its last line pushed off by an insertion, or a
+// line broken at its end.
+bool sheetIsFull(const App& app) {
+  const ProgramState& state = app.state;
+  return state.lastLine >= LastLineIndex &&
+         (!app.sheet.line(LastLineIndex).empty() || state.currentLine >= LastLineIndex);
+}
+
 // The cursor back where a step left it, the screen row as it was when the view still allows it.
 void placeCursor(App& app, CursorPlace place) {
   ProgramState& state = app.state;
@@ -53,7 +61,7 @@ void startHistory(App& app) {
 }
 
 ChangeRecord::ChangeRecord(App& app, const EditorExit& exit)
-    : app_(app), atCommand_(cursorPlaceOf(app.state)), pushedOff_(app.beyond.pushedOff.size()) {
+    : app_(app), atCommand_(cursorPlaceOf(app.state)), fullSheet_(sheetIsFull(app)) {
   History& history = app.history;
   if (continuesHeldStep(app.state, exit)) {
     history.hold();
@@ -65,7 +73,7 @@ ChangeRecord::ChangeRecord(App& app, const EditorExit& exit)
 }
 
 void ChangeRecord::finish() {
-  if (app_.beyond.pushedOff.size() != pushedOff_) return startHistory(app_);
+  if (fullSheet_) return startHistory(app_);
   app_.history.noteChanges(app_.sheet, atCommand_, cursorPlaceOf(app_.state));
 }
 

@@ -17,8 +17,9 @@ void startHistory(App& app);
 // What one pass of the main loop changed, noted in two parts: the line editor's change of the
 // current line when it is made, then the command's. A pasted line break or a line carried along
 // in move mode holds the steps back until the paste or the moving ends, so that each is one step.
-// A command that pushed a line off the end of a full sheet (kept beyond it) starts the history
-// afresh, since undoing it could not bring that line back into its place.
+// On a full sheet (a text on its last line) a command can move lines beyond the sheet, where the
+// history cannot bring them back from: a command that changes lines there starts the history
+// afresh.
 class ChangeRecord {
  public:
   ChangeRecord(App& app, const EditorExit& exit);
@@ -30,7 +31,7 @@ class ChangeRecord {
  private:
   App& app_;
   CursorPlace atCommand_;
-  std::size_t pushedOff_;
+  bool fullSheet_;
 };
 
 // Alt+U and Alt+Y: the lines of the newest step put back (or its change made again), the cursor

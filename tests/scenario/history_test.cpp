@@ -171,6 +171,19 @@ TEST(History, UndoingEveryStepOfRandomEditsGivesBackTheSheet) {
   }
 }
 
+// On a full sheet an insertion pushes the last line beyond it, where undo could not fetch it
+// back: the history starts afresh, and the save keeps every line once.
+TEST(History, FullSheetStartsAfreshAfterAChangeOfLines) {
+  Lines full;
+  for (int i = 1; i <= 2001; ++i) full.push_back("'" + std::to_string(i));
+  const ScenarioResult result = runScenario({fileOf(full, 4, 0), "a<A-i><A-u><F10>", {}});
+  Lines expected = full;
+  expected[4] = "a'5";
+  expected.insert(expected.begin() + 4, "");
+  EXPECT_EQ(sheetOf(result.saved), expected);
+  EXPECT_EQ(result.sounds, (Lines{"beep"}));
+}
+
 // More than a thousand steps can be undone.
 TEST(History, HoldsAThousandStepsAndMore) {
   std::string keys;
