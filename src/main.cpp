@@ -194,8 +194,9 @@ int runPlay(const CommandLine& options) {
   headless.keyboard.append(keys);
   // The headless sound would keep every cue in memory; play mode has no sound device.
   platform::Platform platform{headless.screen, headless.keyboard, outputs.sound(nullptr),
-                              headless.clock};
+                              headless.clock, &headless.clipboard};
   App app(platform);
+  app.recalculateAtStart = options.recalculate;
   int status = 0;
   try {
     status = reportSave(app, startUp(app, options.workFile));
@@ -216,8 +217,10 @@ int runTerminal(const CommandLine& options) {
   platform::TerminalPlatform terminal(platform::TerminalOptions{options.quiet});
   if (!terminal.start(error)) return fail(ExitSaveFailed, error);
   platform::Platform& base = terminal.platform();
-  platform::Platform platform{base.screen, base.keyboard, outputs.sound(&base.sound), base.clock};
+  platform::Platform platform{base.screen, base.keyboard, outputs.sound(&base.sound), base.clock,
+                              base.clipboard};
   App app(platform);
+  app.recalculateAtStart = options.recalculate;
   // The terminal ends the process after the hook; a failure is told once the terminal is back.
   terminal.setSaveHook([&app, &terminal] {
     if (app.state.workFilePath.empty()) return;

@@ -101,10 +101,11 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-constexpr std::array<FlagOption, 6> FlagOptions = {{
+constexpr std::array<FlagOption, 7> FlagOptions = {{
     {"--quiet", &CommandLine::quiet},
     {"--ext", &CommandLine::extMode},
     {"--factor", &CommandLine::factor},
+    {"--recalculate", &CommandLine::recalculate},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
@@ -152,7 +153,7 @@ void takeOption(const std::vector<std::string>& arguments, std::size_t& index, C
 void checkCombinations(const CommandLine& options, std::string& error) {
   const bool screenRun = !options.keysFile.empty() || !options.screenFile.empty() ||
                          !options.screenAttrsFile.empty() || !options.soundsFile.empty() ||
-                         !options.workFile.empty();
+                         !options.workFile.empty() || options.recalculate;
   if (!options.printFile.empty() && !options.shellLines.empty()) {
     error = "--print cannot be combined with -e or -b";
   } else if (options.factor && (!options.printFile.empty() || !options.shellLines.empty())) {
@@ -162,7 +163,7 @@ void checkCombinations(const CommandLine& options, std::string& error) {
   } else if (runsFromShell(options) && screenRun) {
     error =
         "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
-        "--sounds or a working file";
+        "--sounds, --recalculate or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
     error = "--time-limit applies only to -e, -b, --print and --factor";
   } else if (options.format != ShellFormat::Plain && !runsFromShell(options)) {
@@ -231,6 +232,8 @@ std::string usageText() {
          "  --sounds FILE       write one line per sound cue (beep, tone HZ TICKS, play MACRO)\n"
          "  --text-memory BYTES the capacity of the text memory that holds every text, in bytes\n"
          "                      or with K or M (default 64M, at least 16384)\n"
+         "  --recalculate       evaluate every line of the sheet from the top at start-up,\n"
+         "                      as Alt+A does, so that every line shows its value\n"
          "  --quiet             no bell\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
@@ -257,6 +260,13 @@ std::string usageText() {
          "  --time-limit SECONDS  stop a line (a number to factorise) that runs longer, as F1\n"
          "                      stops it (default 10)\n"
          "\n"
+         "keys beyond those of the F1 page:\n"
+         "  Alt+U, Alt+Y        undo the last change to the sheet, redo it\n"
+         "  Alt+W, Alt+L        copy the line's value (all its digits), its text, to the\n"
+         "                      clipboard by OSC 52 (tmux needs its set-clipboard on)\n"
+         "  Alt+A               recalculate: every line from the top, as Enter does; F1\n"
+         "                      stops it\n"
+         "\n"
          "exit status:\n"
          "  0  every line gave its answer\n"
          "  1  a line from the shell failed, with a note on standard error: a character,\n"
@@ -265,9 +275,8 @@ std::string usageText() {
          "     a jump to a label, a big-number answer that is no number, characters dropped\n"
          "     from an operand, a number no command follows, a line that is not UTF-8 or too\n"
          "     long, a word of --factor that is no number or a number it could not finish\n"
-         "     within the time limit; the text memory was full; the output could not be written; "
-         "the working\n"
-         "     file could not be saved, or the terminal could not be used\n"
+         "     within the time limit; the text memory was full; the output could not be\n"
+         "     written; the working file could not be saved, or the terminal could not be used\n"
          "  2  bad usage: an unknown option, a missing or bad value, options that do not go\n"
          "     together, a file that cannot be read\n";
 }

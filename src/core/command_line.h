@@ -43,6 +43,7 @@ struct CommandLine {
   ShellFormat format = ShellFormat::Plain;  // --format
   std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
   bool quiet = false;                                        // no bell
+  bool recalculate = false;  // --recalculate: the sheet evaluated from the top at start-up
   bool help = false;
   bool version = false;
 };

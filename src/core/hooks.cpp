@@ -60,7 +60,7 @@ void wireHooks(App& app) {
   wireEvaluatorHooks(app);
   // On the sheet a note goes to the status line at once: it may come as a long search starts.
   app.showNote = [&app](std::string_view brief, std::string_view) {
-    app.statusNote = Text(brief);
+    app.statusNote = std::string(brief);
     screen::drawStatusLine(app);
   };
 }

@@ -4,9 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/big_commands.h"
+#include "core/clipboard_copy.h"
+#include "core/edit_history.h"
 #include "core/find.h"
+#include "core/recalculation.h"
 #include "eval/evaluator.h"
 #include "platform/platform.h"
 #include "screen/layout.h"
@@ -70,6 +74,13 @@ void moveBy(ProgramState& state, int lines) {
   assignIfFits(state.currentLine, state.currentLine + lines);
 }
 
+// A command that carries out an action and goes on with the loop.
+template <void (*action)(App&)>
+LoopFlow continuing(App& app, const EditorExit&) {
+  action(app);
+  return LoopFlow::Continue;
+}
+
 LoopFlow evaluateLine(App& app, const EditorExit&) {
   ProgramState& state = app.state;
   app.screen().locate(state.editRow, state.resultColumn);
@@ -85,24 +96,9 @@ LoopFlow evaluateLine(App& app, const EditorExit&) {
   return LoopFlow::Continue;
 }
 
-LoopFlow findNextCommand(App& app, const EditorExit&) {
-  findNext(app);
-  return LoopFlow::Continue;
-}
-
 LoopFlow findPromptCommand(App& app, const EditorExit&) {
   findPrompt(app);
   return app.exitRequested ? LoopFlow::Exit : LoopFlow::Continue;
-}
-
-LoopFlow insertLineCommand(App& app, const EditorExit&) {
-  insertLine(app);
-  return LoopFlow::Continue;
-}
-
-LoopFlow deleteLineCommand(App& app, const EditorExit&) {
-  deleteLine(app);
-  return LoopFlow::Continue;
 }
 
 LoopFlow toEndOfPreviousLine(App& app, const EditorExit&) {
@@ -277,40 +273,51 @@ LoopFlow bigNumber(App& app, const EditorExit& exit) {
   return LoopFlow::Continue;
 }
 
+// What a command can change: the cursor and the view, or the sheet's lines too (the history
+// compares the sheet with its copy only after these). Up and Down carry a line in move mode, but
+// the history holds those moves back as one step until they end.
+enum class Reach { View, Lines };
+
 struct CommandEntry {
   Command command;
   LoopFlow (*run)(App&, const EditorExit&);
+  Reach reach;
 };
 
 // The command table, in the order of Command (checked below).
 constexpr auto Commands = std::to_array<CommandEntry>({
-    {Command::None, doNothing},
-    {Command::Escape, doNothing},
-    {Command::Evaluate, evaluateLine},
-    {Command::BlankCommandLine, evaluateLine},
-    {Command::FindNext, findNextCommand},
-    {Command::InsertLine, insertLineCommand},
-    {Command::ToEndOfPreviousLine, toEndOfPreviousLine},
-    {Command::JoinWithLineAbove, joinWithLineAbove},
-    {Command::DeleteLine, deleteLineCommand},
-    {Command::ToggleMoveMode, toggleMoveMode},
-    {Command::ToggleExtendedView, toggleExtendedView},
-    {Command::NarrowSheet, narrowSheet},
-    {Command::FindPrompt, findPromptCommand},
-    {Command::LineUp, lineUp},
-    {Command::LineDown, lineDown},
-    {Command::ScrollUp, scrollUp},
-    {Command::ScrollDown, scrollDown},
-    {Command::PageUp, pageUp},
-    {Command::PageDown, pageDown},
-    {Command::HalfwayUp, halfwayUp},
-    {Command::HalfwayDown, halfwayDown},
-    {Command::FirstLine, toFirstLine},
-    {Command::LastLine, toLastLine},
-    {Command::SplitLine, splitLine},
-    {Command::DuplicateLine, duplicateLine},
-    {Command::Exit, exitCommand},
-    {Command::BigNumber, bigNumber},
+    {Command::None, doNothing, Reach::View},
+    {Command::Escape, doNothing, Reach::View},
+    {Command::Evaluate, evaluateLine, Reach::Lines},
+    {Command::BlankCommandLine, evaluateLine, Reach::Lines},
+    {Command::FindNext, continuing<findNext>, Reach::View},
+    {Command::InsertLine, continuing<insertLine>, Reach::Lines},
+    {Command::ToEndOfPreviousLine, toEndOfPreviousLine, Reach::View},
+    {Command::JoinWithLineAbove, joinWithLineAbove, Reach::Lines},
+    {Command::DeleteLine, continuing<deleteLine>, Reach::Lines},
+    {Command::ToggleMoveMode, toggleMoveMode, Reach::View},
+    {Command::ToggleExtendedView, toggleExtendedView, Reach::View},
+    {Command::NarrowSheet, narrowSheet, Reach::View},
+    {Command::FindPrompt, findPromptCommand, Reach::View},
+    {Command::LineUp, lineUp, Reach::View},
+    {Command::LineDown, lineDown, Reach::View},
+    {Command::ScrollUp, scrollUp, Reach::View},
+    {Command::ScrollDown, scrollDown, Reach::View},
+    {Command::PageUp, pageUp, Reach::View},
+    {Command::PageDown, pageDown, Reach::View},
+    {Command::HalfwayUp, halfwayUp, Reach::View},
+    {Command::HalfwayDown, halfwayDown, Reach::View},
+    {Command::FirstLine, toFirstLine, Reach::View},
+    {Command::LastLine, toLastLine, Reach::View},
+    {Command::SplitLine, splitLine, Reach::Lines},
+    {Command::DuplicateLine, duplicateLine, Reach::Lines},
+    {Command::Undo, continuing<undoChange>, Reach::View},  // the history changes the lines itself
+    {Command::Redo, continuing<redoChange>, Reach::View},
+    {Command::CopyValue, continuing<copyLineValue>, Reach::View},
+    {Command::CopyText, continuing<copyLineText>, Reach::View},
+    {Command::Recalculate, continuing<recalculateSheet>, Reach::Lines},
+    {Command::Exit, exitCommand, Reach::View},
+    {Command::BigNumber, bigNumber, Reach::Lines},
 });
 
 constexpr bool tableFollowsEnum() {
@@ -347,16 +354,26 @@ ExitOutcome saveAtEnd(App& app) {
   return finishSave(app, workfile::writeWorkingFile(app, app.state.workFilePath));
 }
 
+// Entered after every load: at start-up and after a memory-full recovery.
 ExitOutcome mainLoop(App& app) {
   ProgramState& state = app.state;
+  startHistory(app);
+  app.statusNote.clear();  // a note from before a memory-full recovery is stale
+  if (std::exchange(app.recalculateAtStart, false)) {
+    const CursorPlace cursor = cursorPlaceOf(state);
+    recalculateSheet(app);
+    app.history.noteChanges(app.sheet, cursor, cursor);
+  }
   for (;;) {
     keepInBounds(state);
+    app.history.notePass(cursorPlaceOf(state));
     screen::drawStatusLine(app);
     screen::drawSheet(app);
     const EditorExit exit =
         screen::editLine(app, state.editRow, 3, state.editWidth, currentText(app));
-    app.statusNote.clear();
+    ChangeRecord record(app, exit);
     if (carryOutCommand(app, exit)) return exitProgram(app);
+    if (Commands[static_cast<std::size_t>(exit.command)].reach == Reach::Lines) record.finish();
   }
 }
 

@@ -20,6 +20,9 @@ std::optional<platform::ByteFile> recoverFromMemoryFull(App& app) {
   const bool saved = workfile::saveWorkingFile(app, backup);
   double free = 123;
   screen::checkMemory(app, free);
+  // The Escape that closed the screen ends an interruption by F1 on it, as a key in the editor
+  // does: the reload evaluates the settings record, which an interruption would skip.
+  app.state.interrupted = 0;
   if (!saved) return std::nullopt;
   std::optional<platform::ByteFile> file = platform::ByteFile::openForUpdate(backup);
   if (!file) return std::nullopt;  // the sheet is never cleared without a file that holds it

@@ -65,6 +65,19 @@ class HeadlessSound : public Sound {
   std::vector<std::string> log_;
 };
 
+// Keeps every text put on the clipboard, in order.
+class RecordingClipboard : public Clipboard {
+ public:
+  bool copy(std::string_view utf8) override {
+    copies_.emplace_back(utf8);
+    return true;
+  }
+  const std::vector<std::string>& copies() const { return copies_; }
+
+ private:
+  std::vector<std::string> copies_;
+};
+
 class FixedClock : public Clock {
  public:
   explicit FixedClock(double seconds = 43200.0) : seconds_(seconds) {}
@@ -80,7 +93,8 @@ struct HeadlessPlatform {
   HeadlessKeyboard keyboard;
   HeadlessSound sound;
   FixedClock clock;
-  Platform platform{screen, keyboard, sound, clock};
+  RecordingClipboard clipboard;
+  Platform platform{screen, keyboard, sound, clock, &clipboard};
 };
 
 // One line of the sound log for a tone, as in "tone 2400 0.3".

@@ -105,13 +105,22 @@ class Clock {
   virtual double secondsSinceMidnight() = 0;
 };
 
+// The system clipboard.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // Puts the UTF-8 text on the clipboard; false where the backend has no clipboard to put it on.
+  virtual bool copy(std::string_view utf8) = 0;
+};
+
 // What the program is given to run on: one screen model shared by every backend, and the
-// backend's keyboard, sound and clock.
+// backend's keyboard, sound, clock and clipboard (none where it has none).
 struct Platform {
   TextScreen& screen;
   Keyboard& keyboard;
   Sound& sound;
   Clock& clock;
+  Clipboard* clipboard = nullptr;
 };
 
 }  // namespace formulon::platform

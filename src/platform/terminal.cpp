@@ -17,6 +17,7 @@
 #include "platform/crash_rescue.h"
 #include "platform/key_decoder.h"
 #include "platform/key_queue.h"
+#include "platform/osc52.h"
 #include "platform/renderer.h"
 #include "platform/text_screen.h"
 
@@ -208,6 +209,11 @@ TerminalFamily familyOf(const char* term) {
   return name == "linux" || name.starts_with("rxvt") ? TerminalFamily::Rxvt : TerminalFamily::Xterm;
 }
 
+// The Linux console has no clipboard to take a copy.
+bool hasClipboard(const char* term) {
+  return std::string_view(term ? term : "") != "linux";
+}
+
 termios rawModeOf(termios mode) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                          IXON | IXOFF);
@@ -282,6 +288,21 @@ struct TerminalPlatform::Impl {
     Impl& impl_;
   };
 
+  // The text goes to the terminal's clipboard by OSC 52, which xterm, kitty, VTE terminals and
+  // tmux (with set-clipboard on) take, also over ssh. The Linux console has no clipboard.
+  class TerminalClipboard : public Clipboard {
+   public:
+    explicit TerminalClipboard(Impl& impl) : impl_(impl) {}
+    bool copy(std::string_view utf8) override {
+      if (!impl_.started_ || !impl_.clipboardTerminal_) return false;
+      impl_.writeOut(clipboardSequence(utf8));
+      return true;
+    }
+
+   private:
+    Impl& impl_;
+  };
+
   bool start(std::string& error);
   void restore();
   std::optional<Key> peekKey();
@@ -310,13 +331,15 @@ struct TerminalPlatform::Impl {
   TtyKeyboard keyboard_{*this};
   BellSound sound_{*this};
   LocalClock clock_;
-  Platform platform_{screen_, keyboard_, sound_, clock_};
+  TerminalClipboard clipboard_{*this};
+  Platform platform_{screen_, keyboard_, sound_, clock_, &clipboard_};
   std::function<void()> saveHook_;
   std::function<void()> idleHook_;
 
   bool started_ = false;
   bool ending_ = false;
   bool outputBroken_ = false;
+  bool clipboardTerminal_ = true;
   KeyDecoder decoder_;
   std::vector<DecodedInput> decoded_;
   KeyQueue keys_;
@@ -365,6 +388,7 @@ bool TerminalPlatform::Impl::start(std::string& error) {
     shared.atExitInstalled = true;
   }
   decoder_ = KeyDecoder(familyOf(std::getenv("TERM")));
+  clipboardTerminal_ = hasClipboard(std::getenv("TERM"));
   depth_ = colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"));
   started_ = true;
   enterModes();

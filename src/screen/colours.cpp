@@ -65,6 +65,7 @@ void showHelpPage(App& app) {
   ProgramState& state = app.state;
   screen.setActivePage(1);
   app.events.f1Enabled = false;
+  ++app.helpPagesShown;
   state.interrupted = 1;
   state.cursorColumn = 1;
   state.scrollOffset = 1;

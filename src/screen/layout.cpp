@@ -52,6 +52,18 @@ constexpr std::array<std::string_view, 18> HelpPageTexts = {
     "",
 };
 
+// The status line of the narrow layout ends after its Ext field.
+constexpr int NarrowStatusWidth = 41;
+
+// A note stands in place of the status line's fields, cut to the line's width.
+void printStatusNote(App& app, Layout layout) {
+  const auto width = static_cast<std::size_t>(
+      layout == Layout::Narrow ? NarrowStatusWidth : platform::TextScreen::Columns);
+  std::string shown = app.statusNote.substr(0, width);
+  shown.resize(width, ' ');
+  app.screen().print(shown);
+}
+
 long long resultColumnFor(long long sheetWidth) {
   return 4 + sheetWidth - (sheetWidth < 47 ? 1 : 0) - (sheetWidth < 35 ? 1 : 0);
 }
@@ -122,6 +134,7 @@ void drawStatusLine(App& app) {
   if (!screen.locate(row, 1)) return;
   screen.showCursor(false);
   screen.setColour(14, 5);
+  if (!app.statusNote.empty()) return printStatusNote(app, layout);
   screen.print(" Line");
   if (state.currentLine < LastLineIndex) {
     screen.print(printedNumber(state.currentLine + 1));
@@ -137,13 +150,6 @@ void drawStatusLine(App& app) {
   } else {
     screen.print(state.overwriteMode == 0 ? "Ins on " : "Ins off");
     screen.print(state.extMode == 1 ? "   Ext on " : "   Ext off");
-  }
-  if (!app.statusNote.empty()) {
-    padTo(app, 46);
-    screen.print(std::string_view(app.statusNote).substr(0, 34));
-    padTo(app, 80);
-    screen.print(" ");
-    return;
   }
   if (layout == Layout::Narrow) return;
   if (layout == Layout::Full) {

@@ -335,6 +335,7 @@ void insertPasted(Editor& editor, platform::Key pressed) {
   }
   if (editor.onPromptRow()) return;
   endWithScanCode(editor, pressed.scan);
+  editor.exit.pasted = true;
 }
 
 // A paste that has gone past a full sheet's last line goes on beyond it, where the cursor would
@@ -412,6 +413,7 @@ EditorExit editLine(App& app, int row, int leftColumn, int width, Text& text) {
     waitForKey(app);
     const std::optional<platform::Key> pressed = app.keyboard().readKey();
     state.interrupted = 0;
+    app.statusNote.clear();  // shown until the next key
     if (!pressed || typedBeyondSheet(editor, *pressed)) continue;
     if (!pressed->pasted) {
       // A key typed ends a paste's way beyond the sheet, and the notice that lines went there.

@@ -18,6 +18,7 @@
 #include "platform/text_screen.h"
 #include "state/eval_events.h"
 #include "state/field16.h"
+#include "state/history.h"
 #include "state/program_state.h"
 #include "state/sheet.h"
 #include "state/sheet_beyond.h"
@@ -99,13 +100,21 @@ struct App {
   // it is shown; notesGiven keeps the brief texts given so far.
   std::function<void(std::string_view brief, std::string_view full)> showNote;
   std::vector<std::string> notesGiven;
-  // Shown on the status line until the next command.
-  Text statusNote;
   // A working file that is there but could not be read whole, or is still being read: the sheet
   // does not hold what it holds, so no save replaces it and the sheet goes to a rescue file.
   std::string unreadWorkFile;
   // That file can be read but not written: it is told as read-only.
   bool readOnlyWorkFile = false;
+  // The changes to the sheet that can be undone; not saved.
+  History history;
+  // A message the status line shows in place of its fields until the next key (what was copied,
+  // how far a recalculation has got). Outside the text pool, as the history is.
+  std::string statusNote;
+  // The times F1 has shown the help page: long work that polls tells F1 by it from the other
+  // interruptions (the loop limit).
+  std::uint64_t helpPagesShown = 0;
+  // --recalculate: the main loop evaluates the sheet before its first key.
+  bool recalculateAtStart = false;
 
   platform::TextScreen& screen() { return platform.screen; }
   platform::Keyboard& keyboard() { return platform.keyboard; }

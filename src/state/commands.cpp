@@ -46,6 +46,11 @@ constexpr auto CommandCodes = std::to_array<CommandCode>({
     {scan::AltZ, Command::SplitLine},
     {scan::AltB, Command::SplitLine},
     {scan::AltC, Command::DuplicateLine},
+    {scan::AltU, Command::Undo},
+    {scan::AltY, Command::Redo},
+    {scan::AltW, Command::CopyValue},
+    {scan::AltL, Command::CopyText},
+    {scan::AltA, Command::Recalculate},
     {scan::F10, Command::Exit},
 });
 

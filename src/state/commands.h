@@ -37,6 +37,11 @@ enum class Command : std::uint8_t {
   LastLine,
   SplitLine,
   DuplicateLine,
+  Undo,
+  Redo,
+  CopyValue,  // the line's value to the clipboard
+  CopyText,   // the line's text to the clipboard
+  Recalculate,
   Exit,
   BigNumber,  // the code is the operator
 };
@@ -45,6 +50,7 @@ enum class Command : std::uint8_t {
 struct EditorExit {
   Command command = Command::None;
   std::uint8_t code = 0;
+  bool pasted = false;  // a line break of a paste ended the visit
   friend constexpr bool operator==(EditorExit, EditorExit) = default;
 };
 

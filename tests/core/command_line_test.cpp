@@ -9,7 +9,7 @@ TEST(CommandLine, TakesOptionsInBothFormsAndOneWorkingFile) {
   CommandLine options;
   std::string error;
   ASSERT_TRUE(parseCommandLine({"--keys", "k.txt", "--screen=s.txt", "--screen-attrs", "a.txt",
-                                "--sounds=n.txt", "--quiet", "WORK.FML"},
+                                "--sounds=n.txt", "--quiet", "--recalculate", "WORK.FML"},
                                options, error))
       << error;
   EXPECT_EQ(options.keysFile, "k.txt");
@@ -17,6 +17,7 @@ TEST(CommandLine, TakesOptionsInBothFormsAndOneWorkingFile) {
   EXPECT_EQ(options.screenAttrsFile, "a.txt");
   EXPECT_EQ(options.soundsFile, "n.txt");
   EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.recalculate);
   EXPECT_EQ(options.workFile, "WORK.FML");
 
   CommandLine afterDashes;
@@ -86,6 +87,7 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
       {"-b", "q2", "--digits", "100001"},
       {"-b", "q2", "--digits", "1.5"},
       {"-b", "q2", "--digits"},
+      {"--print", "s.fml", "--recalculate"},
   };
   for (const auto& arguments : bad) {
     CommandLine options;

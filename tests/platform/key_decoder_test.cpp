@@ -213,6 +213,32 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
       TerminalFamily::Xterm);
 }
 
+// Undo, redo, the two copies and the recalculation are Alt+U, Alt+Y, Alt+W, Alt+L and Alt+A,
+// with or without Shift: Alt as an Esc prefix (xterm, which is asked for it, VTE, foot, tmux and
+// the Linux console), xterm's modifyOtherKeys form and kitty's protocol all give their codes.
+TEST(KeyDecoder, AltKeysOfTheEditingCommandsInEveryFamily) {
+  const Inputs editing = {x(22), x(21), x(17), x(38), x(30)};
+  for (const TerminalFamily family : {TerminalFamily::Xterm, TerminalFamily::Rxvt}) {
+    checkTable(
+        {
+            {"\x1bu\x1by\x1bw\x1bl\x1b"
+             "a",
+             editing},
+            {"\x1bU\x1bY\x1bW\x1bL\x1b"
+             "A",
+             editing},
+        },
+        family);
+  }
+  checkTable(
+      {
+          {"\x1b[27;3;117~\x1b[27;3;121~\x1b[27;3;119~\x1b[27;3;108~\x1b[27;3;97~", editing},
+          {"\x1b[117;3u\x1b[121;3u\x1b[119;3u\x1b[108;3u\x1b[97;3u", editing},
+          {"\x1b[117;4u\x1b[121;4u\x1b[119;4u\x1b[108;4u\x1b[97;4u", editing},
+      },
+      TerminalFamily::Xterm);
+}
+
 // Pasted text keeps its line breaks (CR, LF and CR LF are one each, also when a read ends
 // between CR and LF: the table is decoded byte by byte too), a tab is a blank, and no other
 // control character, nor any sequence, gets through as a key.

@@ -87,6 +87,7 @@ ScenarioResult runScenario(const ScenarioRun& run) {
   result.screenState = linesOf(platform::screenState(test.screen()));
   result.shownRows = linesOf(platform::screenText(test.screen(), test.screen().visiblePage()));
   result.sounds = test.sounds();
+  result.clipboard = test.headless.clipboard.copies();
   if (scratch.exists("TALLY.FML")) result.saved = scratch.read("TALLY.FML");
   if (scratch.exists("TALLY.FM_")) result.backup = scratch.read("TALLY.FM_");
   result.state = test.app.state;

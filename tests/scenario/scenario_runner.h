@@ -26,9 +26,10 @@ struct ScenarioResult {
   std::vector<std::string> screenState;  // the page shown and the cursor, as --screen-state
   std::vector<std::string> shownRows;    // the page shown, 25 rows of UTF-8 glyphs
   std::vector<std::string> sounds;
-  std::optional<std::string> saved;   // the working file after the run, if there is one
-  std::optional<std::string> backup;  // the memory-full backup (TALLY.FM_), if there is one
-  bool scriptRanOut = false;          // ended by the end of the script, without a save
+  std::vector<std::string> clipboard;  // every text put on the clipboard, in UTF-8
+  std::optional<std::string> saved;    // the working file after the run, if there is one
+  std::optional<std::string> backup;   // the memory-full backup (TALLY.FM_), if there is one
+  bool scriptRanOut = false;           // ended by the end of the script, without a save
   ExitOutcome outcome;
   ProgramState state;
 };
