@@ -31,8 +31,8 @@ struct CommandLine {
   std::vector<ShellLine> shellLines;  // -e and -b, in the order given
   std::string printFile;              // --print: evaluate a working file and print it
   std::optional<double> timeLimit;    // --time-limit: seconds a line from the shell may run
-  std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
-  bool quiet = false;                                        // no bell
+  std::int64_t textMemoryBytes = TextPool::defaultCapacity();  // --text-memory
+  bool quiet = false;                                          // no bell
   bool help = false;
   bool version = false;
 };

@@ -24,7 +24,13 @@ struct TextPoolExhausted : std::bad_alloc {
 // nothing; what is counted is the storage the heap gives.
 class TextPool {
  public:
-  static constexpr std::int64_t DefaultCapacity = std::int64_t{64} * 1024 * 1024;
+  // The capacity before the program sets one, and the least it chooses by itself.
+  static constexpr std::int64_t SmallestDefaultCapacity = std::int64_t{64} * 1024 * 1024;
+  static constexpr std::int64_t LargestDefaultCapacity = std::int64_t{4} * 1024 * 1024 * 1024;
+  // The capacity the program takes unless told otherwise: a quarter of the physical memory,
+  // within the two bounds above, so that products, quotients and roots of operands with ten
+  // million digits fit on a machine of 2 GiB and more.
+  static std::int64_t defaultCapacity();
 
   static std::int64_t capacity() { return capacity_.load(std::memory_order_relaxed); }
   static void setCapacity(std::int64_t bytes) { capacity_.store(bytes, std::memory_order_relaxed); }
@@ -47,7 +53,7 @@ class TextPool {
   static void account(std::int64_t bytes) { used_.fetch_add(bytes, std::memory_order_relaxed); }
 
  private:
-  static inline std::atomic<std::int64_t> capacity_{DefaultCapacity};
+  static inline std::atomic<std::int64_t> capacity_{SmallestDefaultCapacity};
   static inline std::atomic<std::int64_t> used_{0};
 };
 
