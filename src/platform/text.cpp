@@ -108,10 +108,13 @@ TextArena::Scope::Scope(std::size_t bytes) {
 
 namespace {
 
+// A block whose pieces all stayed in their texts' own buffers has no pages left by now.
 void unmap(TextArena::Block& block, std::atomic<int>& live) {
   char* begin = block.begin.load();
-  ASAN_UNPOISON_MEMORY_REGION(begin, static_cast<std::size_t>(block.end - begin));
-  ::munmap(begin, static_cast<std::size_t>(block.end - begin));
+  if (block.end > begin) {
+    ASAN_UNPOISON_MEMORY_REGION(begin, static_cast<std::size_t>(block.end - begin));
+    ::munmap(begin, static_cast<std::size_t>(block.end - begin));
+  }
   block.begin.store(nullptr);
   live.fetch_sub(1, std::memory_order_release);
 }
