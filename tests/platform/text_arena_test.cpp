@@ -53,8 +53,9 @@ TEST(TextArena, TheHeapServesOtherThreadsAndWhatDoesNotFit) {
 }
 
 // Each closed arena goes back once its texts have, so that a program that loads again and again
-// (the memory-full recovery) gets a block every time.
+// (the memory-full recovery) gets a block every time: the same one, which is kept for the next.
 TEST(TextArena, ArenasComeBackOnceTheirTextsAreReleased) {
+  const char* block = nullptr;
   for (int round = 0; round < 12; ++round) {
     Text a;
     Text b;
@@ -64,6 +65,8 @@ TEST(TextArena, ArenasComeBackOnceTheirTextsAreReleased) {
       b.assign(1000, 'y');
     }
     EXPECT_TRUE(follows(a, b)) << round;
+    if (round == 0) block = a.data();
+    EXPECT_EQ(a.data(), block) << round;
   }
 }
 
