@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "bignum/big_integer.h"
@@ -150,16 +151,23 @@ Text groupsText(const Groups& groups, std::size_t width) {
 // costs no more than converting a few thousand digits.
 constexpr std::size_t ParallelConversionDigits = 100'000;
 
-// Runs first on a thread of its own and second on this one when `parallel`, else one after the
-// other; an exception of either (a full text pool) reaches the caller.
+// Runs first on a thread of its own and second on this one when `parallel` (and a thread can be
+// had), else one after the other; an exception of either (a full text pool) reaches the caller.
 template <class First, class Second>
 void bothOf(bool parallel, First first, Second second) {
+  std::future<void> other;
+  if (parallel) {
+    try {
+      other = std::async(std::launch::async, first);
+    } catch (const std::system_error&) {
+      parallel = false;  // no thread to be had: the work is done here
+    }
+  }
   if (!parallel) {
     first();
     second();
     return;
   }
-  std::future<void> other = std::async(std::launch::async, first);
   try {
     second();
   } catch (...) {
