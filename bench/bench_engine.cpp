@@ -114,9 +114,9 @@ struct WrittenOperands {
   std::size_t digits;
 };
 constexpr WrittenOperands Written[] = {
-    {'*', "multiply", 10000},   {'/', "divide", 10000},  {'q', "root", 10000},
-    {'*', "multiply", 100000},  {'/', "divide", 100000}, {'q', "root", 100000},
-    {'*', "multiply", 1000000},
+    {'*', "multiply", 10000},   {'/', "divide", 10000},      {'q', "root", 10000},
+    {'*', "multiply", 100000},  {'/', "divide", 100000},     {'q', "root", 100000},
+    {'*', "multiply", 1000000}, {'*', "multiply", 10000000}, {'/', "divide", 10000000},
 };
 
 bool writeOperands(const std::string& directory) {
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   constexpr std::string_view WriteFlag = "--write-operands=";
   if (argc == 2 && std::strncmp(argv[1], WriteFlag.data(), WriteFlag.size()) == 0)
     return formulon::bignum::writeOperands(argv[1] + WriteFlag.size()) ? 0 : 1;
+  // The program's own text memory, which the largest operands need.
+  formulon::TextPool::setCapacity(formulon::TextPool::defaultCapacity());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -70,11 +70,19 @@ void BM_SaveFullSheet(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2001 * 2002);
 }
 
+// A start loads into an empty sheet: the texts of the lines are made anew, not reused.
+void emptySheet(benchmark::State& state, App& app) {
+  state.PauseTiming();
+  app.sheet.clearTexts();
+  state.ResumeTiming();
+}
+
 void BM_LoadFullSheet(benchmark::State& state) {
   writeFullSheet();
   platform::HeadlessPlatform headless;
   auto app = std::make_unique<App>(headless.platform);
   for (auto _ : state) {
+    emptySheet(state, *app);
     workfile::loadWorkingFile(*app, platform::ByteFile::openForUpdate(scratchFile()));
     if (app->state.lastLine != LastLineIndex) state.SkipWithError("short load");
   }
@@ -88,6 +96,7 @@ void BM_LoadAndSaveFullSheet(benchmark::State& state) {
   auto app = std::make_unique<App>(headless.platform);
   app->state.workFilePath = scratchFile();
   for (auto _ : state) {
+    emptySheet(state, *app);
     workfile::loadWorkingFile(*app, platform::ByteFile::openForUpdate(scratchFile()));
     if (!workfile::saveWorkingFile(*app, app->state.workFilePath))
       state.SkipWithError("save failed");
@@ -97,6 +106,7 @@ void BM_LoadAndSaveFullSheet(benchmark::State& state) {
 // The same bytes read and written by plain system calls: read the file whole, write a new one
 // beside it, sync it and rename it over the old one. The peer of the load and save above.
 void BM_LoadAndSaveReferenceC(benchmark::State& state) {
+  writeFullSheet();
   const std::string path = scratchFile();
   const std::string temporary = path + ".tmp";
   std::string bytes;

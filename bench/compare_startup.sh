@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# An empty run of the program (start, load a small working file, end when the key script runs
-# out) against bc starting and ending on empty input and /bin/true, interleaved in one run: the
-# median of each, and the program's median over bc's (target: at most 1.3).
+# The program's start-up against bc's, interleaved in one run with /bin/true: an empty run (start,
+# load a small working file, end when the key script runs out) beside bc starting and ending on
+# empty input, and a formula from the shell (formulon -e 1) beside bc printing 1 from a file. Each
+# command is started the same way (posix_spawn, standard streams on /dev/null) and timed around
+# its whole run; the median of each is printed with the ratio to bc, gross for the empty run
+# (target: at most 1.3) and net of /bin/true for the formula (target: at most 1.5).
 # Usage: compare_startup.sh <build-dir with formulon>
 set -euo pipefail
 build=${1:-build/bench}
@@ -17,32 +20,41 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 binary=$(realpath "$binary")
+bc=$(command -v bc)
 cd "$work"
 : >empty.keys
 printf '1+1\r\n' >TALLY.FML
-runs=${STARTUP_RUNS:-300}
+printf '1\n' >one.bc
+runs=${STARTUP_RUNS:-500}
 
-# Python starts each command the same way and reads the clock around it, interleaving the three,
-# so that the figures share the machine's state; the median of each is printed.
-python3 - "$binary" "$runs" <<'PY'
-import statistics, subprocess, sys, time
-binary, runs = sys.argv[1], int(sys.argv[2])
+python3 - "$binary" "$bc" "$runs" <<'PY'
+import os, statistics, sys, time
+binary, bc, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 commands = {
-    "ours": [binary, "--keys", "empty.keys"],
-    "bc": ["bc", "-q"],
+    "empty": [binary, "--keys", "empty.keys"],
+    "bc": [bc, "-q"],
+    "formula": [binary, "-e", "1"],
+    "bc formula": [bc, "-q", "one.bc"],
     "true": ["/bin/true"],
 }
+null = os.open(os.devnull, os.O_RDWR)
+streams = [(os.POSIX_SPAWN_DUP2, null, fd) for fd in (0, 1, 2)]
 times = {name: [] for name in commands}
 for _ in range(runs):
     for name, command in commands.items():
         start = time.perf_counter()
-        subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        os.waitpid(os.posix_spawn(command[0], command, os.environ, file_actions=streams), 0)
         times[name].append((time.perf_counter() - start) * 1e6)
-ours, peer, floor = (statistics.median(times[name]) for name in ("ours", "bc", "true"))
-ratio = ours / peer
+median = {name: statistics.median(values) for name, values in times.items()}
+floor = median["true"]
+print(f"{'work':<34} {'ours us':>9} {'bc us':>9} {'true us':>9} {'ours/bc':>8}")
+ratio = median["empty"] / median["bc"]
 verdict = "ok" if ratio <= 1.3 else "MISSED"
-print(f"{'work':<30} {'ours us':>9} {'bc us':>9} {'true us':>9} {'ours/bc':>8}")
-print(f"{'empty run (start, load, end)':<30} {ours:9.0f} {peer:9.0f} {floor:9.0f} {ratio:7.2f}x"
-      f"  <= 1.3x {verdict}")
+print(f"{'empty run (start, load, end)':<34} {median['empty']:9.0f} {median['bc']:9.0f}"
+      f" {floor:9.0f} {ratio:7.2f}x  <= 1.3x {verdict}")
+ours, peer = median["formula"] - floor, median["bc formula"] - floor
+ratio = ours / peer
+verdict = "ok" if ratio <= 1.5 else "MISSED"
+print(f"{'formulon -e 1, net of /bin/true':<34} {ours:9.0f} {peer:9.0f} {'':>9} {ratio:7.2f}x"
+      f"  <= 1.5x {verdict}")
 PY

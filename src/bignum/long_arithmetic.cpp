@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "bignum/big_integer.h"
@@ -144,6 +146,37 @@ Text groupsText(const Groups& groups, std::size_t width) {
   return text;
 }
 
+// From this many digits on, the two conversions between decimal and binary that a division needs
+// at each end run side by side: each costs more than the division itself, and starting a thread
+// costs no more than converting a few thousand digits.
+constexpr std::size_t ParallelConversionDigits = 100'000;
+
+// Runs first on a thread of its own and second on this one when `parallel` (and a thread can be
+// had), else one after the other; an exception of either (a full text pool) reaches the caller.
+template <class First, class Second>
+void bothOf(bool parallel, First first, Second second) {
+  std::future<void> other;
+  if (parallel) {
+    try {
+      other = std::async(std::launch::async, first);
+    } catch (const std::system_error&) {
+      parallel = false;  // no thread to be had: the work is done here
+    }
+  }
+  if (!parallel) {
+    first();
+    second();
+    return;
+  }
+  try {
+    second();
+  } catch (...) {
+    other.wait();
+    throw;
+  }
+  other.get();
+}
+
 // digits written in a field of width characters, leading zeros filling it.
 Text padded(Text digits, std::size_t width) {
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
@@ -180,21 +213,24 @@ Text productDigits(std::string_view a, std::string_view b) {
 // of the quotient at least.
 DivisionDigits divideDigits(std::string_view dividend, std::string_view divisor) {
   assert(!divisor.empty() && divisor[0] != '0');
+  const bool parallel = dividend.size() >= ParallelConversionDigits;
+  BigInteger numerator;
+  BigInteger denominator;
+  bothOf(
+      parallel, [&] { numerator.assign(dividend); }, [&] { denominator.assign(divisor); });
   BigInteger quotient;
   BigInteger remainder;
-  BigInteger numerator(dividend);
-  BigInteger denominator(divisor);
   mpz_tdiv_qr(quotient.get(), remainder.get(), numerator.get(), denominator.get());
+  BigInteger().swap(numerator);  // its memory back before the texts take theirs
   DivisionDigits texts;
-  texts.quotient = quotient.text(ZeroText::Digit);
-  if (remainder.isZero()) {
-    texts.remainder = "0";
-  } else {
-    const Text& digits = texts.quotient;
-    std::size_t trailingZeros =
-        quotient.isZero() ? 1 : digits.size() - 1 - digits.find_last_not_of('0');
-    texts.remainder = padded(remainder.text(ZeroText::Digit), trailingZeros);
-  }
+  bothOf(
+      parallel, [&] { texts.quotient = quotient.text(ZeroText::Digit); },
+      [&] { texts.remainder = remainder.text(ZeroText::Digit); });
+  if (remainder.isZero()) return texts;
+  const Text& digits = texts.quotient;
+  const std::size_t trailingZeros =
+      quotient.isZero() ? 1 : digits.size() - 1 - digits.find_last_not_of('0');
+  texts.remainder = padded(std::move(texts.remainder), trailingZeros);
   return texts;
 }
 

@@ -41,8 +41,8 @@ struct CommandLine {
   std::optional<int> digits;                // --digits: the decimals of every -b operand
   bool extMode = false;                     // --ext: the long function names for -e, -b and --print
   ShellFormat format = ShellFormat::Plain;  // --format
-  std::int64_t textMemoryBytes = TextPool::DefaultCapacity;  // --text-memory
-  bool quiet = false;                                        // no bell
+  std::int64_t textMemoryBytes = TextPool::defaultCapacity();  // --text-memory
+  bool quiet = false;                                          // no bell
   bool recalculate = false;  // --recalculate: the sheet evaluated from the top at start-up
   bool help = false;
   bool version = false;

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -21,14 +23,29 @@ void closeQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// Hands the pieces to the system as they lie, as many at a time as one call takes; a short
+// write goes on from where it stopped.
+bool writeAll(int fd, std::span<const std::string_view> pieces) {
+  std::array<iovec, IOV_MAX> vectors;
+  while (!pieces.empty()) {
+    const std::size_t count = std::min(pieces.size(), vectors.size());
+    for (std::size_t i = 0; i < count; ++i)
+      vectors[i] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
+    iovec* next = vectors.data();
+    iovec* const end = next + count;
+    while (next != end) {
+      const ssize_t n = ::writev(fd, next, static_cast<int>(end - next));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      // Past the pieces written whole, then into the one written in part.
+      auto written = static_cast<std::size_t>(n);
+      while (next != end && written >= next->iov_len) written -= next++->iov_len;
+      if (next != end) {
+        next->iov_base = static_cast<char*>(next->iov_base) + written;
+        next->iov_len -= written;
+      }
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    pieces = pieces.subspan(count);
   }
   return true;
 }
@@ -152,6 +169,16 @@ bool ByteFile::canOpenForReading(const std::string& path) {
   return openForReading(path).has_value();
 }
 
+// One open in the usual case, where the file can be written or is not there.
+bool ByteFile::isWriteProtected(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno != ENOENT && canOpenForReading(path);
+}
+
 ByteFile::ByteFile(ByteFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), readFailed_(other.readFailed_) {}
 
@@ -192,6 +219,11 @@ std::optional<std::size_t> ByteFile::readAt(std::int64_t offset, char* buffer,
     total += static_cast<std::size_t>(n);
   }
   return total;
+}
+
+std::int64_t ByteFile::size() const {
+  struct stat info {};
+  return ::fstat(fd_, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
 bool ByteFile::atEnd() {
@@ -249,8 +281,12 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 bool AtomicFileWriter::write(std::string_view bytes) {
+  return write(std::span<const std::string_view>(&bytes, 1));
+}
+
+bool AtomicFileWriter::write(std::span<const std::string_view> pieces) {
   if (fd_ < 0 || failed_) return false;
-  if (!writeAll(fd_, bytes)) failed_ = true;
+  if (!writeAll(fd_, pieces)) failed_ = true;
   return !failed_;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class ByteFile {
   static std::optional<ByteFile> openForReading(const std::string& path);
   // The existence test: can the path be opened for reading as a regular file?
   static bool canOpenForReading(const std::string& path);
+  // A file is there that can be read but not written: replacing it by a rename would go past
+  // its protection.
+  static bool isWriteProtected(const std::string& path);
 
   ByteFile(ByteFile&& other) noexcept;
   ByteFile& operator=(ByteFile&& other) noexcept;
@@ -33,6 +37,8 @@ class ByteFile {
   // Reads up to count bytes from offset on, leaving the file position; returns how many were
   // read, or nothing after a read error.
   std::optional<std::size_t> readAt(std::int64_t offset, char* buffer, std::size_t count) const;
+  // The size of the file in bytes, or 0 when it cannot be told.
+  std::int64_t size() const;
   // True at the end of the file, and after a read error: nothing more can be read then.
   bool atEnd();
   void seekEnd();
@@ -66,6 +72,8 @@ class AtomicFileWriter {
   ~AtomicFileWriter();
 
   bool write(std::string_view bytes);
+  // Writes the pieces one after another as they lie in memory, without gathering them first.
+  bool write(std::span<const std::string_view> pieces);
   // Flushes, syncs and renames over the target; false leaves the target as it was.
   bool commit();
 

@@ -24,7 +24,13 @@ struct TextPoolExhausted : std::bad_alloc {
 // nothing; what is counted is the storage the heap gives.
 class TextPool {
  public:
-  static constexpr std::int64_t DefaultCapacity = std::int64_t{64} * 1024 * 1024;
+  // The capacity before the program sets one, and the least it chooses by itself.
+  static constexpr std::int64_t SmallestDefaultCapacity = std::int64_t{64} * 1024 * 1024;
+  static constexpr std::int64_t LargestDefaultCapacity = std::int64_t{4} * 1024 * 1024 * 1024;
+  // The capacity the program takes unless told otherwise: a quarter of the physical memory,
+  // within the two bounds above, so that products, quotients and roots of operands with ten
+  // million digits fit on a machine of 2 GiB and more.
+  static std::int64_t defaultCapacity();
 
   static std::int64_t capacity() { return capacity_.load(std::memory_order_relaxed); }
   static void setCapacity(std::int64_t bytes) { capacity_.store(bytes, std::memory_order_relaxed); }
@@ -47,11 +53,55 @@ class TextPool {
   static void account(std::int64_t bytes) { used_.fetch_add(bytes, std::memory_order_relaxed); }
 
  private:
-  static inline std::atomic<std::int64_t> capacity_{DefaultCapacity};
+  static inline std::atomic<std::int64_t> capacity_{SmallestDefaultCapacity};
   static inline std::atomic<std::int64_t> used_{0};
 };
 
-// The allocator of Text: the heap, with every byte counted in the text pool.
+// Blocks that many texts are carved from one after another, so that loading a file of thousands
+// of lines makes one allocation instead of one a line, and touches its memory in one go. An arena
+// serves only the thread that opened it, and only while it is open; its pieces are counted in
+// the text pool one by one like any text's storage. The block goes back once it is closed and
+// every piece carved from it has been released; a released piece's whole pages go back at once,
+// so that a long line that is dropped does not keep its memory.
+class TextArena {
+ public:
+  // Texts made on this thread while the scope lives are carved from a block of `bytes` (when
+  // one can be had; else they come from the heap as always).
+  class Scope {
+   public:
+    explicit Scope(std::size_t bytes);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
+  // Bytes left between two pieces. With the address sanitizer they are poisoned, as is a piece
+  // once it is released, so that a read past a loaded line is caught as it is on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr std::size_t Gap = 32;
+#else
+  static constexpr std::size_t Gap = 0;
+#endif
+
+  // A piece of the open arena of this thread, or null when there is none or it has no room.
+  static void* carve(std::size_t bytes, std::size_t alignment) noexcept {
+    return open_ == nullptr ? nullptr : carveFromOpen(bytes, alignment);
+  }
+  // Releases a piece when it was carved from an arena; false for a block of the heap.
+  static bool release(void* piece, std::size_t bytes) noexcept {
+    return liveArenas_.load(std::memory_order_acquire) != 0 && releaseCarved(piece, bytes);
+  }
+
+  struct Block;  // one arena's mapping (text.cpp)
+
+ private:
+  static void* carveFromOpen(std::size_t bytes, std::size_t alignment) noexcept;
+  static bool releaseCarved(void* piece, std::size_t bytes) noexcept;
+  static inline thread_local Block* open_ = nullptr;
+  static inline std::atomic<int> liveArenas_{0};
+};
+
+// The allocator of Text: the heap, or an open arena, with every byte counted in the text pool.
 template <class T>
 struct PoolAllocator {
   using value_type = T;
@@ -61,6 +111,7 @@ struct PoolAllocator {
 
   T* allocate(std::size_t n) {
     TextPool::take(n * sizeof(T));
+    if (void* piece = TextArena::carve(n * sizeof(T), alignof(T))) return static_cast<T*>(piece);
     try {
       return std::allocator<T>().allocate(n);
     } catch (...) {
@@ -69,7 +120,7 @@ struct PoolAllocator {
     }
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    std::allocator<T>().deallocate(p, n);
+    if (!TextArena::release(p, n * sizeof(T))) std::allocator<T>().deallocate(p, n);
     TextPool::give(n * sizeof(T));
   }
   template <class U>

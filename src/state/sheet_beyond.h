@@ -41,6 +41,7 @@ class LinesBeyond {
   void clearLineMoved() { moved_ = false; }
 
   bool holdsLines() const { return !passed_.empty() || !pushedOff_.empty(); }
+  std::size_t lineCount() const { return passed_.size() + pushedOff_.size(); }
   // Forgets every line beyond the sheet and the typing point: a fresh sheet starts.
   void clearLines();
   // Every line, in the order of the file.

@@ -7,15 +7,16 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "eval/evaluator.h"
 
 namespace formulon::workfile {
 namespace {
 
-// The loader reads, and the save writes, through one block of this size: few system calls, and
-// little memory however long the file.
-constexpr std::size_t BlockSize = 1024 * 1024;
+// The loader reads, and the save copies the records it did not load, through one block of this
+// size: few system calls, and little memory however long the file.
+constexpr std::size_t BlockSize = 256 * 1024;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view SettingsMarker = "ZQA=";
 constexpr std::string_view DiskErrorText = "DISK ERROR or THE WORKING FILE MAY BE WRITE PROTECTED";
@@ -62,13 +63,19 @@ class RecordReader {
     fill();
     return blockStart_ + static_cast<std::int64_t>(position_);
   }
-  // The next record into record, without its end.
+  // The next record into record, without its end. A record that runs on past the block is
+  // moved to its front and the rest read after it, so that it goes into its text in one piece
+  // (a record longer than the block goes in piece by piece).
   void next(Text& record) {
     record.clear();
     while (fill()) {
       const char* start = block_.get() + position_;
       const char* stop = block_.get() + size_;
       const char* end = recordEnd(start, stop);
+      if (end == stop && position_ > 0 && record.empty() && !atEnd_) {
+        refill();
+        continue;
+      }
       record.append(start, end);
       position_ = static_cast<std::size_t>(end - block_.get());
       if (end == stop) continue;
@@ -89,13 +96,21 @@ class RecordReader {
         if (block_[position_] == '\n') ++position_;
         continue;
       }
-      if (file_ == nullptr || atEnd_) return false;
-      blockStart_ += static_cast<std::int64_t>(size_);
-      size_ = file_->read(block_.get(), BlockSize);
-      position_ = 0;
-      atEnd_ = size_ < BlockSize;
-      if (size_ == 0) return false;
+      if (!refill()) return false;
     }
+  }
+  // Moves the bytes not yet handed out to the front of the block and reads after them; false
+  // when nothing more was read.
+  bool refill() {
+    if (file_ == nullptr || atEnd_) return false;
+    const std::size_t kept = size_ - position_;
+    std::memmove(block_.get(), block_.get() + position_, kept);
+    blockStart_ += static_cast<std::int64_t>(position_);
+    position_ = 0;
+    const std::size_t got = file_->read(block_.get() + kept, BlockSize - kept);
+    size_ = kept + got;
+    atEnd_ = got < BlockSize - kept;
+    return got > 0;
   }
 
   platform::ByteFile* file_;
@@ -122,41 +137,11 @@ void applySettingsRecord(App& app, Text& record) {
   state.backColor = state.palette[13];
 }
 
-// Writes the bytes of the file through one block.
-class BlockWriter {
- public:
-  explicit BlockWriter(platform::AtomicFileWriter& writer) : writer_(writer) {
-    block_.reserve(BlockSize);
-  }
-  void add(std::string_view bytes) {
-    if (block_.size() + bytes.size() > BlockSize) flush();
-    if (bytes.size() >= BlockSize) {
-      ok_ = writer_.write(bytes) && ok_;
-    } else {
-      block_.append(bytes);
-    }
-  }
-  bool finish() {
-    flush();
-    return ok_;
-  }
-
- private:
-  void flush() {
-    if (block_.empty()) return;
-    ok_ = writer_.write(block_) && ok_;
-    block_.clear();
-  }
-  platform::AtomicFileWriter& writer_;
-  std::string block_;
-  bool ok_ = true;
-};
-
 // Hands the bytes of the records the sheet holds to add, each record followed by its CR LF: the
-// settings, every line, then the lines pushed off the end of a full sheet.
+// settings record given, every line, then the lines pushed off the end of a full sheet.
 template <class Add>
-void forEachRecord(const App& app, Add add) {
-  add(settingsRecord(app.state));
+void forEachRecord(const App& app, std::string_view settings, Add add) {
+  add(settings);
   add(LineEnd);
   const int last = std::min<int>(app.state.lastLine, Sheet::Slots - 1);
   for (int index = 0; index <= last; ++index) {
@@ -169,18 +154,26 @@ void forEachRecord(const App& app, Add add) {
   });
 }
 
-// The records of the file the loading did not reach, copied as they stand; false when they could
-// not be read.
-bool copyUnreadRecords(const LinesBeyond& beyond, BlockWriter& out) {
+// The records of the file the loading did not reach, copied as they stand through one block;
+// false when they could not be read or written.
+bool copyUnreadRecords(const LinesBeyond& beyond, platform::AtomicFileWriter& writer) {
   if (!beyond.file) return true;
   const auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
   for (std::int64_t offset = beyond.fileOffset;;) {
     const std::optional<std::size_t> got = beyond.file->readAt(offset, block.get(), BlockSize);
     if (!got) return false;
     if (*got == 0) return true;
-    out.add(std::string_view(block.get(), *got));
+    if (!writer.write(std::string_view(block.get(), *got))) return false;
     offset += static_cast<std::int64_t>(*got);
   }
+}
+
+// Room for the texts of the records from offset on: each takes its bytes and a terminating
+// zero, for which its line end makes room; the last record may have none.
+std::size_t arenaBytes(const std::optional<platform::ByteFile>& file, std::int64_t offset) {
+  if (!file) return 0;
+  const std::int64_t rest = std::min(file->size() - offset + 1, freeTextMemory());
+  return rest > 0 ? static_cast<std::size_t>(rest) : 0;
 }
 
 }  // namespace
@@ -197,7 +190,9 @@ bool loadWorkingFile(App& app, std::optional<platform::ByteFile> file) {
   Text first;
   reader.next(first);
   if (first.starts_with(SettingsMarker.substr(0, 3))) applySettingsRecord(app, first);
-  // Lines 0..2001 at most, while text memory lasts.
+  // Lines 0..2001 at most, while text memory lasts, their texts carved from one block as large
+  // as the rest of the file (or as the free text memory, when that is less).
+  TextArena::Scope arena(arenaBytes(beyond.file, reader.offset()));
   bool stopped = false;
   do {
     beyond.fileOffset = reader.offset();
@@ -241,19 +236,22 @@ Text settingsRecord(const ProgramState& state) {
 bool writeWorkingFile(const App& app, const std::string& path, platform::NewFileMode mode) {
   if (path == app.unreadWorkFile) return false;  // the sheet does not hold what the file holds
   // The new file replaces the old by a rename, which a write-protected file would not stop.
-  if (platform::ByteFile::canOpenForReading(path) && !platform::ByteFile::openForUpdate(path)) {
-    return false;
-  }
+  if (platform::ByteFile::isWriteProtected(path)) return false;
   std::optional<platform::AtomicFileWriter> writer = platform::AtomicFileWriter::create(path, mode);
   if (!writer) return false;
-  BlockWriter out(*writer);
-  forEachRecord(app, [&out](std::string_view bytes) { out.add(bytes); });
-  return copyUnreadRecords(app.beyond, out) && out.finish() && writer->commit();
+  // The texts are written from where they lie, not gathered into a buffer first.
+  const Text settings = settingsRecord(app.state);
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * (static_cast<std::size_t>(std::max<int>(app.state.lastLine, 0)) + 2 +
+                      app.beyond.lineCount()));
+  forEachRecord(app, settings, [&pieces](std::string_view bytes) { pieces.push_back(bytes); });
+  return writer->write(pieces) && copyUnreadRecords(app.beyond, *writer) && writer->commit();
 }
 
 std::string workingFileImage(const App& app) {
   std::string image;
-  forEachRecord(app, [&image](std::string_view bytes) { image.append(bytes); });
+  forEachRecord(app, settingsRecord(app.state),
+                [&image](std::string_view bytes) { image.append(bytes); });
   return image;
 }
 

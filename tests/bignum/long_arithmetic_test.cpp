@@ -98,5 +98,26 @@ TEST(Products, ChunkedMultiplierGivesTheSameText) {
   }
 }
 
+// Dividends of a few hundred thousand digits are converted on two threads; quotients and
+// remainders known in closed form: (10^2k + 4) / (10^k - 1) = 10^k + 1 rest 5, and
+// (10^2k - 1) / (10^k - 1) = 10^k + 1 exactly.
+TEST(Division, LongOperandsGiveTheQuotientAndRemainderTexts) {
+  for (std::size_t k : {std::size_t{150000}, std::size_t{300001}}) {
+    const Text divisor(k, '9');
+    const Text quotient = "1" + Text(k - 1, '0') + "1";
+    const DivisionDigits rest = divideDigits("1" + Text(2 * k - 1, '0') + "4", divisor);
+    EXPECT_TRUE(rest.quotient == quotient) << k;
+    EXPECT_EQ(rest.remainder, "5") << k;
+    const DivisionDigits exact = divideDigits(Text(2 * k, '9'), divisor);
+    EXPECT_TRUE(exact.quotient == quotient) << k;
+    EXPECT_EQ(exact.remainder, "0") << k;
+  }
+  // The digits brought down after the last non-zero quotient digit stay in the remainder:
+  // (10^k - 1) * 10^6 + 5 leaves 000005.
+  const DivisionDigits zeros = divideDigits(Text(150000, '9') + "000005", Text(150000, '9'));
+  EXPECT_TRUE(zeros.quotient == "1000000");
+  EXPECT_EQ(zeros.remainder, "000005");
+}
+
 }  // namespace
 }  // namespace formulon::bignum

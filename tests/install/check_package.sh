@@ -53,10 +53,13 @@ for binary in usr/bin/formulon usr/libexec/formulon/formulon-factor; do
   readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$binary is not position independent"
   readelf -d "$elf" | grep -q 'BIND_NOW' || fail "$binary does not bind its symbols at start"
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$binary has no read-only relocations"
-  readelf --dyn-syms -W "$elf" | grep -q __stack_chk_fail || fail "$binary has no stack protector"
+  # The symbols are read from the build's unstripped copy: the program is linked statically, so
+  # the functions it calls are no dynamic symbols.
+  readelf -sW "$build/$(basename "$binary")" | grep -q __stack_chk_fail ||
+    fail "$binary has no stack protector"
   readelf -SW "$elf" | grep -Eq '\.(symtab|debug_info|comment) ' && fail "$binary is not stripped"
 done
-readelf --dyn-syms -W "$work/root/usr/bin/formulon" | grep -Eq '__[a-z]+_chk@' ||
+readelf -sW "$build/formulon" | grep -Eq ' __[a-z]+_chk(@|$)' ||
   fail "usr/bin/formulon calls no fortified function"
 [ "$("$work/root/usr/bin/formulon" -e '2+3')" = 5 ] || fail "the packaged program does not run"
 

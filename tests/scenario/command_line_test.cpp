@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -91,6 +93,44 @@ TEST(CommandLine, SmallTextMemoryKeepsEveryLineOfALargeFile) {
   const ProgramRun large = runProgram(scratch, "--text-memory 64M --keys exit.keys");
   EXPECT_EQ(large.err, "");
   EXPECT_TRUE(scratch.read("TALLY.FML") == before);
+}
+
+// The free memory the help page shows; -1 when it shows none.
+std::int64_t helpPageFreeMemory(const std::string& screenState) {
+  constexpr std::string_view Label = "Free memory:";
+  const std::size_t at = screenState.find(Label);
+  if (at == std::string::npos) return -1;
+  return std::strtoll(screenState.c_str() + at + Label.size(), nullptr, 10);
+}
+
+// The physical memory from the kernel's own account of it.
+std::int64_t physicalMemoryBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  std::int64_t kilobytes = 0;
+  while (meminfo >> name >> kilobytes) {
+    if (name == "MemTotal:") return kilobytes * 1024;
+    meminfo.ignore(64, '\n');
+  }
+  return 0;
+}
+
+// Without --text-memory the text memory is a quarter of the physical memory, between 64 MiB
+// and 4 GiB, so that the largest big-number operations fit; the option still sets it.
+TEST(CommandLine, TextMemoryIsAQuarterOfThePhysicalMemoryUnlessGiven) {
+  ScratchDir scratch;
+  scratch.write("help.keys", "<F1>");
+  const std::int64_t mebibyte = 1024 * 1024;
+  const std::int64_t quarter =
+      std::clamp(physicalMemoryBytes() / 4, 64 * mebibyte, 4096 * mebibyte);
+  runProgram(scratch, "--keys help.keys --screen-state state.txt");
+  const std::int64_t shown = helpPageFreeMemory(scratch.read("state.txt"));
+  EXPECT_LE(shown, quarter);
+  EXPECT_GT(shown, quarter - mebibyte);
+  runProgram(scratch, "--text-memory 1M --keys help.keys --screen-state state.txt");
+  const std::int64_t given = helpPageFreeMemory(scratch.read("state.txt"));
+  EXPECT_LE(given, mebibyte);
+  EXPECT_GT(given, mebibyte / 2);
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -5,9 +5,10 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/session.bash"
 faults=$(realpath "$2")
+shared_libc=$(realpath "$3")  # the program on the shared C library, which LD_PRELOAD reaches
 
 printf "\r\n'old\r\n" > "$work/WORK.FML"
-start "env LD_PRELOAD='$faults' FORMULON_SLOW_FSYNC=30 $(program WORK.FML)"
+start "env LD_PRELOAD='$faults' FORMULON_SLOW_FSYNC=30 $(binary=$shared_libc program WORK.FML)"
 wait_for " Line 1  Col 1"
 tmux_ send-keys -t session -l "'new "
 wait_for " Line 1  Col 6"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # A working file that is there but cannot be read is never written over: mode 000 and 200 to a
 # normal user (the test drops to nobody when it runs as root), and a read error after the first
-# block (injected with the read_faults library, $2). The sheet says so, F10 shows the disk error
-# and the sheet goes to a private rescue file; standard error tells. One that can be read but not
-# written (mode 444) is kept the same way, told as read-only.
+# block (injected with the read_faults library, $2, in front of the program's copy on the shared C
+# library, $3). The sheet says so, F10 shows the disk error and the sheet goes to a private rescue
+# file; standard error tells. One that can be read but not written (mode 444) is kept the same
+# way, told as read-only.
 set -euo pipefail
 source "$(dirname "$0")/lib/session.bash"
 faults=$(realpath "$2")
+shared_libc=$(realpath "$3")  # the program on the shared C library, which LD_PRELOAD reaches
 chmod 777 "$work"
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
@@ -43,6 +45,6 @@ done
   > "$work/EIO.FML"
 cp "$work/EIO.FML" "$work/before"
 start "env LD_PRELOAD='$faults' FORMULON_FAIL_READ=/EIO.FML FORMULON_FAIL_AFTER=1100 \
-  XDG_DATA_HOME='$work/own' '$binary' EIO.FML"
+  XDG_DATA_HOME='$work/own' '$shared_libc' EIO.FML"
 check_kept EIO.FML "The working file could not be read whole: it is kept." "$work/own"
 echo "ok"

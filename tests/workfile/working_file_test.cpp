@@ -61,11 +61,19 @@ std::vector<RecordCase> recordCases() {
       {"RecordOf2001IsOneLine",
        "h\r\n" + repeat('x', 2001) + "\r\nz\r\n",
        {repeat('x', 2001), "z"}},
-      // The loader reads blocks of 65536 bytes: here the CR is the last byte of the first one.
-      {"CrLfAcrossABlock", "h\r\n" + repeat('y', 65532) + "\r\nz\r\n", {repeat('y', 65532), "z"}},
+      // The loader reads blocks of 262144 bytes: here the CR is the last byte of the first one.
+      {"CrLfAcrossABlock", "h\r\n" + repeat('y', 262140) + "\r\nz\r\n", {repeat('y', 262140), "z"}},
       {"BareCrAtTheEndOfABlock",
-       "h\r\n" + repeat('y', 65532) + "\rz\r\n",
-       {repeat('y', 65532), "z"}},
+       "h\r\n" + repeat('y', 262140) + "\rz\r\n",
+       {repeat('y', 262140), "z"}},
+      // A record that runs on past the block is moved to its front and read on; one longer than
+      // the block is taken in pieces.
+      {"RecordAcrossABlock",
+       "h\r\n" + repeat('a', 262000) + "\r\n" + repeat('b', 1000) + "\r\nz",
+       {repeat('a', 262000), repeat('b', 1000), "z"}},
+      {"RecordLongerThanTwoBlocks",
+       "h\r\na\r\n" + repeat('c', 600000) + "\r\nz\r\n",
+       {"a", repeat('c', 600000), "z"}},
       {"BareLfEndsARecord", "h\na\n\nb\n", {"a", "", "b"}},
       {"BareCrEndsARecordWithoutEatingTheNextByte", "h\rab\rcd\r", {"ab", "cd"}},
       {"CrCrLfIsABareCrThenCrLf", "h\r\r\na\r\r\n", {"", "a", ""}},
