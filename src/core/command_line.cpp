@@ -151,8 +151,8 @@ void takeOption(const std::vector<std::string>& arguments, std::size_t& index, C
 // The shell runs without the screen, the key script and the working file.
 void checkCombinations(const CommandLine& options, std::string& error) {
   const bool screenRun = !options.keysFile.empty() || !options.screenFile.empty() ||
-                         !options.screenAttrsFile.empty() || !options.soundsFile.empty() ||
-                         !options.workFile.empty();
+                         !options.screenAttrsFile.empty() || !options.screenStateFile.empty() ||
+                         !options.soundsFile.empty() || !options.workFile.empty();
   if (!options.printFile.empty() && !options.shellLines.empty()) {
     error = "--print cannot be combined with -e or -b";
   } else if (options.factor && (!options.printFile.empty() || !options.shellLines.empty())) {
@@ -161,8 +161,8 @@ void checkCombinations(const CommandLine& options, std::string& error) {
     error = "--ext applies only to -e, -b and --print";
   } else if (runsFromShell(options) && screenRun) {
     error =
-        "-e, -b and --print cannot be combined with --keys, --screen, --screen-attrs, "
-        "--sounds or a working file";
+        "-e, -b, --print and --factor cannot be combined with --keys, --screen, "
+        "--screen-attrs, --screen-state, --sounds or a working file";
   } else if (options.timeLimit && !runsFromShell(options)) {
     error = "--time-limit applies only to -e, -b, --print and --factor";
   } else if (options.format != ShellFormat::Plain && !runsFromShell(options)) {

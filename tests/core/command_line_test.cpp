@@ -79,6 +79,8 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
       {"-e", "1", "--print", "s.fml"},
       {"-b", "q2", "--keys", "k.txt"},
       {"-e", "1", "--sounds", "n.txt"},
+      {"-e", "1", "--screen-state", "s.txt"},
+      {"--factor", "12", "--screen", "s.txt"},
       {"-e", "1", "WORK.FML"},
       {"--ext"},                     // only for the shell
       {"-e", "1", "--digits", "5"},  // only for big-number commands
