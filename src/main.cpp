@@ -31,6 +31,7 @@ namespace {
 using namespace formulon;
 
 constexpr int ExitSaveFailed = 1;
+constexpr int ExitWriteFailed = 1;
 constexpr int ExitUsage = 2;
 
 // Names in messages come from the command line, the environment and key scripts: they are
@@ -42,6 +43,21 @@ std::string messageLine(const std::string& message) {
 int fail(int status, const std::string& message) {
   std::fputs(messageLine(message).c_str(), stderr);
   return status;
+}
+
+// --help and --version: a text that could not be written fails the run, with a note, as the
+// results from the shell do; a reader that has gone is told by the status alone.
+int writeStandardOutput(const std::string& text) {
+  platform::DescriptorOutput out(STDOUT_FILENO);
+  switch (out.write(text)) {
+    case platform::WriteOutcome::Written:
+      return 0;
+    case platform::WriteOutcome::ReaderGone:
+      return ExitWriteFailed;
+    case platform::WriteOutcome::Failed:
+      break;
+  }
+  return fail(ExitWriteFailed, "cannot write to standard output: " + out.failure());
 }
 
 // Passes every sound cue on to the device, when there is one, and writes it as one line to the
@@ -267,14 +283,9 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseCommandLine(arguments, options, error)) return fail(ExitUsage, error);
   TextPool::setCapacity(options.textMemoryBytes);
-  if (options.help) {
-    std::fputs(usageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("formulon %s\n", FORMULON_VERSION);
-    return 0;
-  }
+  if (options.help) return writeStandardOutput(usageText());
+  if (options.version)
+    return writeStandardOutput(std::string("formulon ") + FORMULON_VERSION + "\n");
   if (runsFromShell(options)) return runFromShell(options);
   return options.keysFile.empty() ? runTerminal(options) : runPlay(options);
 }
