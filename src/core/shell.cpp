@@ -278,7 +278,9 @@ class ShellSession {
     if (const std::optional<std::size_t> start = operandStart(op)) {
       const std::size_t at = std::min(*start, text.size());
       noteDropped(std::string_view(text).substr(at), given, "operand", report);
-      if (digits_)
+      // A point would make the factorial's whole number a fraction: the exact answer lost, and
+      // no digit gained.
+      if (digits_ && text.front() != '!')
         text = text.substr(0, at) + withDecimals(std::string_view(text).substr(at), *digits_);
     }
     const int line = placeLine(text, 2);

@@ -266,10 +266,11 @@ TEST(Shell, ANumberWithNoCommandAfterItIsNoted) {
 }
 
 // --digits writes every operand with that many decimals before the command runs; the factor
-// finder and the line fetch read theirs as given.
+// finder, the line fetch and the factorial read theirs as given.
 TEST(Shell, DigitsWriteEveryOperandWithThatManyDecimals) {
   CommandLine options = linesOfKind(
-      Kind::BigNumber, {"q2", "1", "/3", "*2 :the answer", "2.5", "-1,25", "f12", "\u00A32", "k8"});
+      Kind::BigNumber,
+      {"q2", "1", "/3", "*2 :the answer", "2.5", "-1,25", "f12", "\u00A32", "k8", "!5", "!20"});
   options.digits = 10;
   const ShellRun run = runWith(options);
   EXPECT_EQ(run.out, (std::vector<std::string>{
@@ -277,8 +278,11 @@ TEST(Shell, DigitsWriteEveryOperandWithThatManyDecimals) {
                          "=0.3333333333",            // 1.0000000000 / 3.0000000000
                          "=0.66666666660000000000",  // the decimals of both factors
                          "=1.2500000000",            // 2.5000000000 - 1,2500000000
-                         "f6*2*1", "=1.41421356237",
+                         "f6*2*1",
+                         "=1.41421356237",
                          "=2.000000000000",  // two more than the radicand has
+                         "= 120",            // a whole number stays whole, so exact
+                         "= 2432902008176640000",
                      }));
   EXPECT_TRUE(run.err.empty());
   EXPECT_EQ(run.status, 0);
