@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace formulon {
 namespace {
 
@@ -95,6 +97,14 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
     EXPECT_FALSE(parseCommandLine(arguments, options, error)) << arguments.front();
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The usage text is read on a terminal of 80 columns.
+TEST(CommandLine, TheUsageTextFitsEightyColumns) {
+  std::istringstream usage(usageText());
+  for (std::string line; std::getline(usage, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
   }
 }
 
