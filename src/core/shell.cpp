@@ -400,6 +400,14 @@ std::optional<bool> printWorkingFile(const std::string& path, const ShellSetting
     if (full) writer.end();
     line = entered.next;
   }
+  // The cursor reaches lines 1 to 2001, and the text memory may hold fewer: what the file holds
+  // beyond them is not left out unsaid.
+  if (!writer.ended() && (app.state.lastLine > LastLineIndex || !app.beyond.empty())) {
+    const int last = std::min<int>(app.state.lastLine, LastLineIndex) + 1;
+    writer.note(platform::printableText(path) + ": the lines after line " + std::to_string(last) +
+                " did not fit the sheet and were not evaluated");
+    failed = true;
+  }
   return !failed;
 }
 

@@ -410,6 +410,27 @@ TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
   EXPECT_EQ(scratch.read("SHEET.FML"), sheet);
 }
 
+// The sheet takes 2001 lines that Enter reaches: the lines of a longer file are noted, and the
+// run fails, whether the sheet loaded the next line (2002) or left it in the file.
+TEST(Shell, PrintOfAFileLongerThanTheSheetNotesTheLinesLeftOut) {
+  testing::ScratchDir scratch;
+  for (const int lines : {2001, 2002, 2500}) {
+    std::string sheet = "ZQA=0\r\n";
+    for (int line = 1; line <= lines; ++line) sheet += std::to_string(line) + "\r\n";
+    scratch.write("LONG.FML", sheet);
+    CommandLine options;
+    options.printFile = scratch.path("LONG.FML");
+    const ShellRun run = runWith(options);
+    ASSERT_EQ(run.out.size(), 2001u) << lines;
+    EXPECT_EQ(run.out.back(), "2001\t2001");
+    const std::vector<std::string> note = {
+        "formulon: " + options.printFile +
+        ": the lines after line 2001 did not fit the sheet and were not evaluated"};
+    EXPECT_EQ(run.err, lines > 2001 ? note : std::vector<std::string>{}) << lines;
+    EXPECT_EQ(run.status, lines > 2001 ? 1 : 0) << lines;
+  }
+}
+
 TEST(Shell, PrintOfAFileThatCannotBeReadIsBadUsage) {
   testing::ScratchDir scratch;
   for (const std::string& path : {scratch.path("missing.fml"), scratch.root()}) {
