@@ -32,6 +32,7 @@ namespace {
 using namespace formulon;
 
 constexpr int ExitSaveFailed = 1;
+constexpr int ExitWriteFailed = 1;
 constexpr int ExitUsage = 2;
 
 // Names in messages come from the command line, the environment and key scripts: they are
@@ -43,6 +44,21 @@ std::string messageLine(const std::string& message) {
 int fail(int status, const std::string& message) {
   std::fputs(messageLine(message).c_str(), stderr);
   return status;
+}
+
+// --help and --version: a text that could not be written fails the run, with a note, as the
+// results from the shell do; a reader that has gone is told by the status alone.
+int writeStandardOutput(const std::string& text) {
+  platform::DescriptorOutput out(STDOUT_FILENO);
+  switch (out.write(text)) {
+    case platform::WriteOutcome::Written:
+      return 0;
+    case platform::WriteOutcome::ReaderGone:
+      return ExitWriteFailed;
+    case platform::WriteOutcome::Failed:
+      break;
+  }
+  return fail(ExitWriteFailed, "cannot write to standard output: " + out.failure());
 }
 
 // Passes every sound cue on to the device, when there is one, and writes it as one line to the
@@ -272,14 +288,10 @@ int main(int argc, char** argv) {
   if (!parseCommandLine(arguments, options, error)) return fail(ExitUsage, error);
   TextPool::setCapacity(options.textMemoryBytes);
   if (options.help || options.version) {
-    if (options.help) {
-      std::printf("%s\n", usageText().c_str());
-    } else {
-      std::printf("formulon %s\n", FORMULON_VERSION);
-    }
+    const std::string first =
+        options.help ? usageText() + "\n" : std::string("formulon ") + FORMULON_VERSION + "\n";
     // The path comes from the file system: escaped like every other name the program prints.
-    std::printf("%s\n", platform::printableText(factorHelperReport()).c_str());
-    return 0;
+    return writeStandardOutput(first + platform::printableText(factorHelperReport()) + "\n");
   }
   if (runsFromShell(options)) return runFromShell(options);
   return options.keysFile.empty() ? runTerminal(options) : runPlay(options);

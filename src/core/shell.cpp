@@ -278,7 +278,9 @@ class ShellSession {
     if (const std::optional<std::size_t> start = operandStart(op)) {
       const std::size_t at = std::min(*start, text.size());
       noteDropped(std::string_view(text).substr(at), given, "operand", report);
-      if (digits_)
+      // A point would make the factorial's whole number a fraction: the exact answer lost, and
+      // no digit gained.
+      if (digits_ && text.front() != '!')
         text = text.substr(0, at) + withDecimals(std::string_view(text).substr(at), *digits_);
     }
     const int line = placeLine(text, 2);
@@ -397,6 +399,14 @@ std::optional<bool> printWorkingFile(const std::string& path, const ShellSetting
     failed = failed || !report.notes.empty();
     if (full) writer.end();
     line = entered.next;
+  }
+  // The cursor reaches lines 1 to 2001, and the text memory may hold fewer: what the file holds
+  // beyond them is not left out unsaid.
+  if (!writer.ended() && (app.state.lastLine > LastLineIndex || !app.beyond.empty())) {
+    const int last = std::min<int>(app.state.lastLine, LastLineIndex) + 1;
+    writer.note(platform::printableText(path) + ": the lines after line " + std::to_string(last) +
+                " did not fit the sheet and were not evaluated");
+    failed = true;
   }
   return !failed;
 }

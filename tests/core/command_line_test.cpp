@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace formulon {
 namespace {
 
@@ -80,6 +82,8 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
       {"-e", "1", "--print", "s.fml"},
       {"-b", "q2", "--keys", "k.txt"},
       {"-e", "1", "--sounds", "n.txt"},
+      {"-e", "1", "--screen-state", "s.txt"},
+      {"--factor", "12", "--screen", "s.txt"},
       {"-e", "1", "WORK.FML"},
       {"--ext"},                     // only for the shell
       {"-e", "1", "--digits", "5"},  // only for big-number commands
@@ -95,6 +99,14 @@ TEST(CommandLine, RefusesWithAOneLineMessage) {
     EXPECT_FALSE(parseCommandLine(arguments, options, error)) << arguments.front();
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The usage text is read on a terminal of 80 columns.
+TEST(CommandLine, TheUsageTextFitsEightyColumns) {
+  std::istringstream usage(usageText());
+  for (std::string line; std::getline(usage, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
   }
 }
 

@@ -266,10 +266,11 @@ TEST(Shell, ANumberWithNoCommandAfterItIsNoted) {
 }
 
 // --digits writes every operand with that many decimals before the command runs; the factor
-// finder and the line fetch read theirs as given.
+// finder, the line fetch and the factorial read theirs as given.
 TEST(Shell, DigitsWriteEveryOperandWithThatManyDecimals) {
   CommandLine options = linesOfKind(
-      Kind::BigNumber, {"q2", "1", "/3", "*2 :the answer", "2.5", "-1,25", "f12", "\u00A32", "k8"});
+      Kind::BigNumber,
+      {"q2", "1", "/3", "*2 :the answer", "2.5", "-1,25", "f12", "\u00A32", "k8", "!5", "!20"});
   options.digits = 10;
   const ShellRun run = runWith(options);
   EXPECT_EQ(run.out, (std::vector<std::string>{
@@ -277,8 +278,11 @@ TEST(Shell, DigitsWriteEveryOperandWithThatManyDecimals) {
                          "=0.3333333333",            // 1.0000000000 / 3.0000000000
                          "=0.66666666660000000000",  // the decimals of both factors
                          "=1.2500000000",            // 2.5000000000 - 1,2500000000
-                         "f6*2*1", "=1.41421356237",
+                         "f6*2*1",
+                         "=1.41421356237",
                          "=2.000000000000",  // two more than the radicand has
+                         "= 120",            // a whole number stays whole, so exact
+                         "= 2432902008176640000",
                      }));
   EXPECT_TRUE(run.err.empty());
   EXPECT_EQ(run.status, 0);
@@ -404,6 +408,27 @@ TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
   EXPECT_EQ(run.err[1], "formulon: line 8, column 3: '&' cannot be used here: 2+&3");
   EXPECT_TRUE(run.err[2].starts_with("formulon: line 9: asks for a jump")) << run.err[2];
   EXPECT_EQ(scratch.read("SHEET.FML"), sheet);
+}
+
+// The sheet takes 2001 lines that Enter reaches: the lines of a longer file are noted, and the
+// run fails, whether the sheet loaded the next line (2002) or left it in the file.
+TEST(Shell, PrintOfAFileLongerThanTheSheetNotesTheLinesLeftOut) {
+  testing::ScratchDir scratch;
+  for (const int lines : {2001, 2002, 2500}) {
+    std::string sheet = "ZQA=0\r\n";
+    for (int line = 1; line <= lines; ++line) sheet += std::to_string(line) + "\r\n";
+    scratch.write("LONG.FML", sheet);
+    CommandLine options;
+    options.printFile = scratch.path("LONG.FML");
+    const ShellRun run = runWith(options);
+    ASSERT_EQ(run.out.size(), 2001u) << lines;
+    EXPECT_EQ(run.out.back(), "2001\t2001");
+    const std::vector<std::string> note = {
+        "formulon: " + options.printFile +
+        ": the lines after line 2001 did not fit the sheet and were not evaluated"};
+    EXPECT_EQ(run.err, lines > 2001 ? note : std::vector<std::string>{}) << lines;
+    EXPECT_EQ(run.status, lines > 2001 ? 1 : 0) << lines;
+  }
 }
 
 TEST(Shell, PrintOfAFileThatCannotBeReadIsBadUsage) {

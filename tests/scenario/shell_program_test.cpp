@@ -45,7 +45,7 @@ TEST(ShellProgram, PrintLeavesTheWorkingFileAndItsFolderAsTheyWere) {
 }
 
 // Output that cannot be written ends the run with status 1: a full disk or a closed stream with a
-// note on standard error, a reader that has gone quietly.
+// note on standard error, a reader that has gone quietly. The usage text and the version too.
 struct OutputFault {
   const char* command;
   const char* err;
@@ -62,6 +62,9 @@ const OutputFault OutputFaults[] = {
      "formulon: cannot write to standard output: No space left on device; stopped\n"},
     {"formulon -e 2+3 -e '2+&3' 2> /dev/full", ""},  // the note cannot be written either
     {"formulon -e 2+3 -e '2+&3' 2>&- 1>/dev/null", ""},
+    {"formulon --help > /dev/full",
+     "formulon: cannot write to standard output: No space left on device\n"},
+    {"formulon --version >&-", "formulon: cannot write to standard output: Bad file descriptor\n"},
 };
 
 TEST(ShellProgram, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
@@ -213,6 +216,7 @@ TEST(ShellProgram, BadUsageIsStatusTwoWithAOneLineMessage) {
       "-e 1 --print TALLY.FML",
       "-e 1 --keys keys.txt",
       "-b f12 --screen s.txt",
+      "-e 1 --screen-state s.txt",
       "-e 1 TALLY.FML",
       "-x",
       "--factor 12 -e 1",
