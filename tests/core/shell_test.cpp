@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "scratch_dir.h"
+#include "state/text_pool.h"
 #include "text_memory.h"
 #include "text_output.h"
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
+#include "headless_app.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
@@ -86,7 +86,7 @@ class StatusLineTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusLineTest, DrawsTheFields) {
   const StatusCase& c = GetParam();
-  testing::TestApp t;
+  testing::HeadlessApp t;
   for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, std::string(80, 'x'), 0x07);
   c.setup(t.app.state);
   drawStatusLine(t.app);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StatusLineTest, ::testing::ValuesIn(StatusCase
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StatusLine, ARowOffTheScreenDrawsNothing) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 0;
   t.app.state.viewSpan = 30000;
   drawStatusLine(t.app);
@@ -117,7 +117,7 @@ TEST(StatusLine, ARowOffTheScreenDrawsNothing) {
 }
 
 TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& s = t.app.state;
   s.backColor = 1;
   rebuildScreen(t.app);
@@ -184,7 +184,7 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
 }
 
 TEST(RebuildScreen, TheHelpPageKeepsTheFullLayoutInANarrowSheet) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 22;
   rebuildScreen(t.app);
   EXPECT_EQ(t.app.state.sheetWidth, 22);
@@ -207,7 +207,7 @@ TEST(DrawTitleAndHelp, DerivedValuesFollowTheWidth) {
   const WidthCase cases[] = {{58, 62, 10}, {51, 55, 7}, {47, 51, 5}, {46, 49, 4},
                              {35, 38, 1},  {34, 36, 1}, {22, 24, 1}, {40, 43, 1}};
   for (const WidthCase& c : cases) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.sheetWidth = static_cast<std::int16_t>(c.sheetWidth);
     drawTitleAndHelp(t.app);
     EXPECT_EQ(t.app.state.resultColumn, c.resultColumn) << c.sheetWidth;
@@ -222,7 +222,7 @@ TEST(DrawTitleAndHelp, DerivedValuesFollowTheWidth) {
 }
 
 TEST(DrawTitleAndHelp, AppliesThePaletteTable) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& s = t.app.state;
   s.palette[0] = 8;
   s.palette[5] = 99;  // beyond the 64 colours: refused, the register keeps its colour
@@ -239,7 +239,7 @@ TEST(DrawTitleAndHelp, AppliesThePaletteTable) {
 
 TEST(DrawTitleAndHelp, AbsurdWidthsDrawNothingOutsideTheScreen) {
   for (const int width : {0, -5, 30000, 32767, -32768}) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.sheetWidth = static_cast<std::int16_t>(width);
     rebuildScreen(t.app);
     drawRegisterPanel(t.app);
@@ -249,7 +249,7 @@ TEST(DrawTitleAndHelp, AbsurdWidthsDrawNothingOutsideTheScreen) {
 }
 
 TEST(RegisterPanel, ShowsFXYZBesideTheHelpLines) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 51;
   t.app.state.palette[13] = 4;
   drawTitleAndHelp(t.app);
@@ -267,7 +267,7 @@ TEST(RegisterPanel, ShowsFXYZBesideTheHelpLines) {
 }
 
 TEST(RegisterPanel, AbsentInTheNarrowLayout) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 22;
   drawTitleAndHelp(t.app);
   drawRegisterPanel(t.app);
