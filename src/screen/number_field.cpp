@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "state/program_state.h"
+
 namespace formulon::screen {
 
 namespace {
@@ -155,7 +157,7 @@ Text numberField(double x, int paletteEntry13, int textColor) {
   const double magnitude = std::fabs(x);
   if (std::isnan(x)) return blanks(FieldWidth);
   if (paletteEntry13 == 1 && magnitude > 1e-97 && magnitude < 1e-5) return smallExponentForm(x);
-  if (magnitude < 1e-99) return blanks(FieldWidth);
+  if (magnitude < EmptyValue) return blanks(FieldWidth);  // below any stored value
   const double log10Magnitude = std::log10(magnitude);
   if (std::isinf(x)) return largeExponentForm(x, log10Magnitude);
   // The correction lifts exact powers of ten whose logarithm comes out a hair low.
