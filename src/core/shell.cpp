@@ -425,11 +425,8 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
     } else {
       succeeded = runSession(options, settings, in, writer);
     }
-  } catch (const MemoryFullRestart&) {
-    writer.note("the text memory is full; stopped");
-    return ExitFailed;
-  } catch (const TextPoolExhausted&) {
-    writer.note("the text memory is full; stopped (--text-memory gives it more)");
+  } catch (const TextMemoryFull&) {
+    writer.note(MemoryFullNote);
     return ExitFailed;
   }
   writer.flush();
