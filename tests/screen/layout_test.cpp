@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "cp437_text.h"
 #include "headless_app.h"
 #include "screen_rows.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::attributeAt;
 using testing::colours;
+using testing::cp437;
 using testing::rowText;
 
 std::string padded(std::string text, std::size_t width = 80) {
@@ -138,18 +140,16 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
   const char* helpLines[] = {
       " + -  / ( * ) ^  0-9 > A-Z  f x y z @ !   \\=mean  ?= show ",
       " s=sin  c=cos t=tan  a=arc  q=sqr  i=int  |=abs   ?g=?Sex ",
-      " l=log  n=ln  e=exp  p=pi   k=cbr  u=\x9C"
-      "2() w=\x9C"
-      "3()  ?h=?Hex ",
-      " F4=\x9F   F5=\x9C  F6=@   F7=*   F8=^   r*=Reset A-z   ?o=?Oct ",
+      " l=log  n=ln  e=exp  p=pi   k=cbr  u=£2() w=£3()  ?h=?Hex ",
+      " F4=ƒ   F5=£  F6=@   F7=*   F8=^   r*=Reset A-z   ?o=?Oct ",
   };
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(rowText(screen, 0, 20 + i), padded(" " + std::string(helpLines[i]))) << i;
+    EXPECT_EQ(rowText(screen, 0, 20 + i), padded(" " + cp437(helpLines[i]))) << i;
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 2), colours(14, 2));
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 59), colours(14, 2));
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 60), colours(14, 1));
     // The help page carries the same lines.
-    EXPECT_EQ(rowText(screen, 1, 20 + i), padded(" " + std::string(helpLines[i])));
+    EXPECT_EQ(rowText(screen, 1, 20 + i), padded(" " + cp437(helpLines[i])));
   }
 
   // Help page: the 18 texts at column 3 of rows 2-19 in light cyan on black.
@@ -159,15 +159,13 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
       "Alt-I = Insert a line  Alt-E = funct. Ext. on/off  F3 = Select/Unselect a line",
       "Alt-D = Delete a line  Alt-R = Read shortcuts      F9 = Show constants",
       "' :   = Comment follows  TAB = f=f+line value",
-      "\x9Cnn   = Insert line nn to the current formula",
-      "\x9C(y;x)= Store x to reg @ and insert line y",
-      "ux    = Store x to reg f and insert line 2  = \x9C(2+x>f0)",
-      "wx    = Store x to reg f and insert line 3  = \x9C(3+x>f0)",
+      "£nn   = Insert line nn to the current formula",
+      "£(y;x)= Store x to reg @ and insert line y",
+      "ux    = Store x to reg f and insert line 2  = £(2+x>f0)",
+      "wx    = Store x to reg f and insert line 3  = £(3+x>f0)",
       "x>A>B = Store x to registers A and B",
-      "x>\x9Cy  = Store x to line y",
-      "== <  = Logical operators. (3<2)=0,  \x9C"
-      "2==\x9C"
-      "2 =-1",
+      "x>£y  = Store x to line y",
+      "== <  = Logical operators. (3<2)=0,  £2==£2 =-1",
       "Ctrl+Enter = Calculate with big numbers on adjacent lines",
       "examples:",
       "x=2x^3+x/3sy^2 = {[2*(x^3)]+[(x/3)*sin(y*y)]} >x",
@@ -176,7 +174,7 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
       "",
   };
   for (int i = 0; i < 18; ++i) {
-    EXPECT_EQ(rowText(screen, 1, 2 + i), padded("  " + std::string(helpPage[i]))) << i;
+    EXPECT_EQ(rowText(screen, 1, 2 + i), padded("  " + cp437(helpPage[i]))) << i;
   }
   EXPECT_EQ(attributeAt(screen, 1, 2, 3), colours(11, 0));
   EXPECT_EQ(rowText(screen, 1, 1, 10, 40), banner);

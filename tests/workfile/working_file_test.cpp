@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "headless_app.h"
 #include "scratch_dir.h"
 #include "settings_text.h"
@@ -19,6 +20,8 @@
 namespace formulon::workfile {
 namespace {
 
+using formulon::testing::cp437;
+using formulon::testing::cp437Text;
 using formulon::testing::DefaultSettings;
 using formulon::testing::HeadlessApp;
 using formulon::testing::ScratchDir;
@@ -75,11 +78,7 @@ std::vector<RecordCase> recordCases() {
        "h\r\n" + repeat('y', 1096) + "\r\nz\r\n",
        {repeat('y', 1096), "z"}},
       {"NulBytesAreText", std::string("h\r\na\0b\r\n", 8), {std::string("a\0b", 3)}},
-      {"Cp437BytesAreKept",
-       "h\r\n\x9C"
-       "1+\xE4\r\n",
-       {"\x9C"
-        "1+\xE4"}},
+      {"Cp437BytesAreKept", "h\r\n" + cp437("£1+Σ") + "\r\n", {cp437("£1+Σ")}},
   };
 }
 
@@ -163,17 +162,13 @@ TEST(WorkingFile, SavesTheSettingsAndEveryLineWithCrLf) {
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings + "\r\n\r\n");
 
   test.app.state.lastLine = 3;
-  test.app.sheet.line(0) =
-      "2x^3+\x9C"
-      "1";
+  test.app.sheet.line(0) = cp437Text("2x^3+£1");
   test.app.sheet.line(2) = "' note";
   test.app.sheet.line(3) = repeat('9', 2000);
   test.app.sheet.line(4) = "beyond the last line";
   ASSERT_TRUE(saveWorkingFile(test.app, test.app.state.workFilePath));
-  EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings +
-                                           "\r\n2x^3+\x9C"
-                                           "1\r\n\r\n' note\r\n" +
-                                           repeat('9', 2000) + "\r\n");
+  EXPECT_EQ(scratch.read("TALLY.FML"),
+            DefaultSettings + cp437("\r\n2x^3+£1\r\n\r\n' note\r\n") + repeat('9', 2000) + "\r\n");
   EXPECT_TRUE(test.sounds().empty());
 }
 
