@@ -12,9 +12,9 @@
 #include "bignum/trig.h"
 #include "core/factor_finder.h"
 #include "eval/evaluator.h"
-#include "platform/glyphs.h"
 #include "screen/layout.h"
 #include "screen/sheet_view.h"
+#include "state/commands.h"
 
 namespace formulon {
 
@@ -24,8 +24,8 @@ constexpr std::string_view RunningText = "= ... ";
 constexpr std::string_view NoLineAbove = "' No line above";
 constexpr std::string_view HelpAnswer = "' Put operator to column one";
 constexpr std::string_view HelpTitle = "' Supported  operators  are:";
-constexpr std::string_view HelpOperators = "' + - * / q k s c t as ac at n e p f ! \x9C";
-constexpr char LineFetch = static_cast<char>(glyph::Pound);
+// The letters that follow the "a" of the arc functions, as the list of operators shows them.
+constexpr std::string_view ArcKinds = "sct";
 constexpr int PiMinimum = 50;
 constexpr int PiMaximum = 290;
 
@@ -106,39 +106,43 @@ Text factors(App& app, const BigCommandLine&) {
   return factorCommand(app);
 }
 
+// The operators as the help lines list them, after a comment mark: "' + - * / q k ...".
+Text operatorList() {
+  Text list = "'";
+  for (const BigOperator& entry : BigOperators) {
+    if (entry.operation == BigOperation::Help) continue;
+    if (entry.operation != BigOperation::Arc) {
+      list += {' ', entry.first};
+      continue;
+    }
+    for (const char kind : ArcKinds) list += {' ', entry.first, kind};
+  }
+  return list;
+}
+
 // Three more lines below the answer line list the operators.
 Text help(App& app, const BigCommandLine& command) {
   for (int k = 0; k < 3; ++k) insertLine(app);
   app.sheet.line(command.line + 2) = HelpTitle;
-  app.sheet.line(command.line + 3) = HelpOperators;
+  app.sheet.line(command.line + 3) = operatorList();
   app.sheet.line(command.line + 4).clear();
   return Text(HelpAnswer);
 }
 
-// The command characters the line editor hands back, with their answers; "?" (help) stands for
-// every other first character. The line fetch, which writes no answer, is not among them.
-struct Operation {
-  char op;
-  Text (*answer)(App&, const BigCommandLine&);
-};
-constexpr std::array<Operation, 16> Operations = {{
-    {'+', arithmetic},
-    {'-', arithmetic},
-    {'*', arithmetic},
-    {'/', arithmetic},
-    {'q', arithmetic},
-    {'k', arithmetic},
-    {'e', exponential},
-    {'n', logarithm},
-    {'s', trigonometry},
-    {'c', trigonometry},
-    {'T', trigonometry},
-    {'a', arc},
-    {'%', factorial},
-    {'p', piTimes},
-    {'f', factors},
-    {'?', help},
-}};
+// The answer of each operation, in the order of BigOperation; the line fetch writes none.
+using Answer = Text (*)(App&, const BigCommandLine&);
+constexpr auto Answers = std::to_array<Answer>({
+    arithmetic,
+    trigonometry,
+    arc,
+    logarithm,
+    exponential,
+    piTimes,
+    factors,
+    factorial,
+    help,
+});
+static_assert(Answers.size() == static_cast<std::size_t>(BigOperation::FetchLine));
 
 // £: the answer line keeps a copy of the command line, whose formula (after the £) is evaluated;
 // the command line then shows the text of the line with that number.
@@ -170,13 +174,12 @@ void bigNumberCommand(App& app, char op) {
   const Text& line = app.sheet.line(command.line);
   command.operand = line.empty() ? Text() : line.substr(1);
   command.normalised = engineReading(bignum::cleanNumber(app.big, command.operand));
-  if (op == LineFetch) {
+  const BigOperation operation = bigOperatorOfCode(op).operation;
+  if (operation == BigOperation::FetchLine) {
     fetchLine(app, command);
     return;
   }
-  const auto found = std::find_if(Operations.begin(), Operations.end(),
-                                  [op](const Operation& entry) { return entry.op == op; });
-  const Text answer = found != Operations.end() ? found->answer(app, command) : help(app, command);
+  const Text answer = Answers[static_cast<std::size_t>(operation)](app, command);
   app.sound().tone(2400, 0.3);
   app.sheet.line(command.line + 1) = answer;
 }

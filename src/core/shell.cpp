@@ -13,7 +13,6 @@
 #include "core/shell_sheet.h"
 #include "eval/number_text.h"
 #include "platform/cp437.h"
-#include "platform/glyphs.h"
 #include "platform/printable.h"
 #include "state/commands.h"
 
@@ -32,8 +31,6 @@ namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-// What bigOperatorFor gives for a first character that is no operator.
-constexpr char NoOperator = '?';
 
 // The number text without the blank of a positive sign; the stored form of a zero (a magnitude
 // of 1e-99 or less) is 0.
@@ -114,9 +111,17 @@ Text withDecimals(std::string_view operand, int decimals) {
 // Where the operand of a big-number command begins: after the operator character, and after the
 // letter of the arc functions (as, ac, at). The factor finder, the line fetch and the list of
 // commands read their lines in their own ways.
-std::optional<std::size_t> operandStart(char op) {
-  if (op == 'f' || op == static_cast<char>(glyph::Pound) || op == NoOperator) return std::nullopt;
-  return op == 'a' ? 2 : 1;
+std::optional<std::size_t> operandStart(BigOperation operation) {
+  switch (operation) {
+    case BigOperation::Factors:
+    case BigOperation::FetchLine:
+    case BigOperation::Help:
+      return std::nullopt;
+    case BigOperation::Arc:
+      return 2;
+    default:
+      return 1;
+  }
 }
 
 // A big-number answer line that holds a number: after its "=" and blanks, digits, a sign, a
@@ -266,8 +271,8 @@ class ShellSession {
   Shape bigNumber(Text text, LineReport& report) {
     App& app = sheet_.app();
     const std::size_t first = text.find_first_not_of(' ');
-    const char op = bigOperatorFor(text[first]);
-    if (op == NoOperator) {
+    const BigOperator& command = bigOperatorOfFirst(text[first]);
+    if (command.operation == BigOperation::Help) {
       noteDropped(text, text, "number", report);
       placeLine(digits_ ? withDecimals(text, *digits_) : text, 1);
       nextLine_ = app.state.lastLine + 1;
@@ -275,7 +280,7 @@ class ShellSession {
     }
     const Text given = text;
     text.erase(0, first);  // as Ctrl+Enter does before it reads the operator
-    if (const std::optional<std::size_t> start = operandStart(op)) {
+    if (const std::optional<std::size_t> start = operandStart(command.operation)) {
       const std::size_t at = std::min(*start, text.size());
       noteDropped(std::string_view(text).substr(at), given, "operand", report);
       // A point would make the factorial's whole number a fraction: the exact answer lost, and
@@ -284,17 +289,17 @@ class ShellSession {
         text = text.substr(0, at) + withDecimals(std::string_view(text).substr(at), *digits_);
     }
     const int line = placeLine(text, 2);
-    sheet_.command(op);
+    sheet_.command(command.op);
     nextLine_ = app.state.lastLine + 1;
     report.sounds = sheet_.cues();
     // The line fetch writes no answer: the command line shows the line fetched.
-    const Text& answer =
-        op == static_cast<char>(glyph::Pound) ? app.sheet.line(line) : app.sheet.line(line + 1);
+    const bool fetch = command.operation == BigOperation::FetchLine;
+    const Text& answer = fetch ? app.sheet.line(line) : app.sheet.line(line + 1);
     report.printed = platform::toUtf8(answer);
     report.value = report.printed;
     if (sheet_.limit().hasPassed()) {
       report.notes.push_back(lineNote(report.line, sheet_.limit().note(), given));
-    } else if (op != static_cast<char>(glyph::Pound) && !isNumberAnswer(answer)) {
+    } else if (!fetch && !isNumberAnswer(answer)) {
       report.notes.push_back(lineNote(report.line, "the answer is no number", given));
     }
     return Shape::Answer;
@@ -430,11 +435,8 @@ int runShell(const CommandLine& options, std::istream& in, platform::Output& out
     } else {
       succeeded = runSession(options, settings, in, writer);
     }
-  } catch (const MemoryFullRestart&) {
-    writer.note("the text memory is full; stopped");
-    return ExitFailed;
-  } catch (const TextPoolExhausted&) {
-    writer.note("the text memory is full; stopped (--text-memory gives it more)");
+  } catch (const TextMemoryFull&) {
+    writer.note(MemoryFullNote);
     return ExitFailed;
   }
   writer.flush();

@@ -109,9 +109,8 @@ std::string unreadableNote(std::string_view utf8) {
     if (!cp) return "byte " + std::to_string(start + 1) + ": not UTF-8";
     char32_t missing = 0;
     if (!platform::fromUtf8(utf8.substr(start, position - start), missing)) {
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(*cp));
-      return "column " + std::to_string(column) + ": " + name + " has no code page 437 form";
+      return "column " + std::to_string(column) + ": " + platform::codePointName(*cp) +
+             " has no code page 437 form";
     }
   }
   return "not UTF-8";

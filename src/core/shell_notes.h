@@ -20,15 +20,17 @@ std::string echoedText(const Text& cp437);
 // none, with what is no UTF-8 escaped.
 std::string echoedInput(std::string_view utf8);
 
+// What the shell says when the text memory runs short: it stops there.
+inline constexpr std::string_view MemoryFullNote =
+    "the text memory is full; stopped (--text-memory gives it more)";
+
 // Runs step; when the text memory runs out during it, returns the note that says so.
 template <class Step>
 std::optional<std::string> memoryFullDuring(Step step) {
   try {
     step();
-  } catch (const MemoryFullRestart&) {
-    return "the text memory is full; stopped";
-  } catch (const TextPoolExhausted&) {
-    return "the text memory is full; stopped (--text-memory gives it more)";
+  } catch (const TextMemoryFull&) {
+    return std::string(MemoryFullNote);
   }
   return std::nullopt;
 }

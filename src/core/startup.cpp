@@ -135,10 +135,9 @@ ExitOutcome startUp(App& app, std::string_view argumentText) {
     drawScreen(app);
     try {
       return mainLoop(app);
-    } catch (const MemoryFullRestart&) {
-      // Typing or an insertion with the text pool nearly full.
-    } catch (const TextPoolExhausted&) {
-      // A text too large for what was left of the pool.
+    } catch (const TextMemoryFull&) {
+      // Typing or an insertion with the text pool nearly full, or a text too large for what was
+      // left of it.
     }
     file = recoverFromMemoryFull(app);
     reload = file.has_value();  // else the sheet stayed as it was and is only drawn again

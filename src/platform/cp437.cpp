@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -218,6 +219,12 @@ std::optional<Text> fromUtf8(std::string_view utf8, char32_t& missing) {
     out += static_cast<char>(*byte);
   }
   return out;
+}
+
+std::string codePointName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
 }
 
 }  // namespace formulon::platform

@@ -23,6 +23,8 @@ std::string toUtf8(std::string_view cp437);
 // Nothing when the text is not UTF-8 or holds a character code page 437 lacks; missing then
 // names that character (0 for malformed UTF-8).
 std::optional<Text> fromUtf8(std::string_view utf8, char32_t& missing);
+// A code point as messages name it: "U+20AC".
+std::string codePointName(char32_t codePoint);
 
 // The letters of code page 437 that have two cases: A-Z and the capitals Ä Ö Ü É Ñ Å Ç with
 // their small forms. Every other byte is its own upper and lower case.

@@ -1,7 +1,6 @@
 #include "platform/key_script.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -164,12 +163,6 @@ bool pastedKeys(std::string_view text, std::vector<ScriptKey>& keys) {
     keys.push_back(ScriptKey{input.key, true});
   }
   return true;
-}
-
-std::string codePointName(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
 }
 
 }  // namespace

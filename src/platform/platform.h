@@ -56,7 +56,9 @@ inline constexpr std::uint8_t CtrlA = 1, CtrlC = 3, Backspace = 8, Tab = 9, Ctrl
 }
 
 // Thrown by a key source that has no more keys to give (the end of a key script, a closed
-// terminal). It unwinds to the top of the program, which then ends without saving.
+// terminal). It unwinds to the top of the program, which ends the run: a closed terminal saves
+// the working file as an exit does; a key script that ends leaves it unsaved, unless it ends at
+// the message of an exit that could not save, where the sheet is rescued.
 struct InputEnded : std::runtime_error {
   InputEnded() : std::runtime_error("no more keys") {}
 };
@@ -80,7 +82,8 @@ class Keyboard {
   virtual void waitKey() = 0;
   // Whether a key the keyboard has taken in may be waiting: a flag, cheap enough for every
   // polling point of a long calculation, which looks for keys only while it is set, and now and
-  // then. A keyboard that learns of keys only as it is looked at leaves it set.
+  // then. A keyboard that learns of keys only as it is looked at (the terminal) clears it after
+  // each look that leaves no key waiting; one that never changes it is looked at every time.
   bool keyMayWait() const { return keyMayWait_; }
 
  protected:

@@ -9,10 +9,17 @@
 
 namespace formulon {
 
+// Text memory ran short: unwinds to the memory-full recovery at the top of the program (or, from
+// the shell, ends the run). Every exception of that meaning is one of these, so that the top
+// catches one type.
+struct TextMemoryFull : std::bad_alloc {
+  const char* what() const noexcept override { return "the text memory is full"; }
+};
+
 // Thrown when a text would take the text pool beyond its capacity. The thresholds the program
 // watches (3000, 3500 and 6000 free bytes) stop its work well before; this is the backstop for a
-// single text too large for what is left, and unwinds to the memory-full recovery.
-struct TextPoolExhausted : std::bad_alloc {
+// single text too large for what is left.
+struct TextPoolExhausted : TextMemoryFull {
   const char* what() const noexcept override { return "the text pool is full"; }
 };
 

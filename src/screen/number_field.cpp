@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "state/program_state.h"
+
 namespace formulon::screen {
 
 namespace {
@@ -41,7 +43,7 @@ DigitTemplate chooseTemplate(int paletteEntry13, int textColor) {
 }
 
 // A value reduced to 15 significant decimal digits: |x| = d0.d1d2...d14 x 10^exponent.
-struct Decimal {
+struct SignificantDigits {
   bool negative = false;
   std::array<char, 15> digits{};
   int exponent = 0;
@@ -52,15 +54,15 @@ struct Decimal {
   }
 };
 
-Decimal toDecimal(double x) {
+SignificantDigits significantDigitsOf(double x) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(x));  // "d.dddddddddddddde+XX"
-  Decimal decimal;
-  decimal.negative = std::signbit(x);
-  decimal.digits[0] = buffer[0];
-  for (std::size_t i = 1; i < 15; ++i) decimal.digits[i] = buffer[i + 1];
-  decimal.exponent = std::atoi(buffer + 17);
-  return decimal;
+  SignificantDigits value;
+  value.negative = std::signbit(x);
+  value.digits[0] = buffer[0];
+  for (std::size_t i = 1; i < 15; ++i) value.digits[i] = buffer[i + 1];
+  value.exponent = std::atoi(buffer + 17);
+  return value;
 }
 
 Text blanks(int count) {
@@ -68,32 +70,33 @@ Text blanks(int count) {
 }
 
 // The value with trailing zeros dropped and no exponent, as the overflow mark shows it.
-Text plainForm(const Decimal& decimal) {
+Text plainForm(const SignificantDigits& value) {
   int lastDigit = 14;
-  while (lastDigit > 0 && decimal.digits[static_cast<std::size_t>(lastDigit)] == '0') --lastDigit;
-  const int lowest = decimal.exponent - lastDigit;
+  while (lastDigit > 0 && value.digits[static_cast<std::size_t>(lastDigit)] == '0') --lastDigit;
+  const int lowest = value.exponent - lastDigit;
   Text integer;
-  for (int place = std::max(decimal.exponent, 0); place >= 0; --place) {
-    const int digit = decimal.digitAt(place);
+  for (int place = std::max(value.exponent, 0); place >= 0; --place) {
+    const int digit = value.digitAt(place);
     if (digit != 0 || !integer.empty()) integer += static_cast<char>('0' + digit);
   }
   if (integer.empty()) integer = "0";
   Text fraction;
   for (int place = -1; place >= lowest; --place)
-    fraction += static_cast<char>('0' + decimal.digitAt(place));
-  return (decimal.negative ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction);
+    fraction += static_cast<char>('0' + value.digitAt(place));
+  return (value.negative ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction);
 }
 
 // The value written with integerPositions digit positions before the point and decimals after
 // it, rounded half up on the decimal digits, followed by trailingBlanks blanks. A minus sign
 // stands just left of the first digit and only when a non-zero digit is shown; the field is not
 // normalised again after rounding (9.99999999 with seven decimals gives 10.0000000).
-Text templateField(const Decimal& decimal, int integerPositions, int decimals, int trailingBlanks) {
-  const int high = std::max(decimal.exponent, 0);
+Text templateField(const SignificantDigits& value, int integerPositions, int decimals,
+                   int trailingBlanks) {
+  const int high = std::max(value.exponent, 0);
   Text kept;  // the digits of the places high .. -decimals
   for (int place = high; place >= -decimals; --place)
-    kept += static_cast<char>('0' + decimal.digitAt(place));
-  if (decimal.digitAt(-decimals - 1) >= 5) {
+    kept += static_cast<char>('0' + value.digitAt(place));
+  if (value.digitAt(-decimals - 1) >= 5) {
     std::size_t i = kept.size();
     while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
     if (i == 0) {
@@ -105,10 +108,10 @@ Text templateField(const Decimal& decimal, int integerPositions, int decimals, i
   const std::size_t integerLength = kept.size() - static_cast<std::size_t>(decimals);
   const std::size_t firstDigit = std::min(kept.find_first_not_of('0'), integerLength - 1);
   const bool shownZero = kept.find_first_not_of('0') == Text::npos;
-  Text number = (decimal.negative && !shownZero ? "-" : "") +
+  Text number = (value.negative && !shownZero ? "-" : "") +
                 kept.substr(firstDigit, integerLength - firstDigit);
   if (static_cast<int>(number.size()) > integerPositions) {
-    return "%" + plainForm(decimal) + " " + blanks(trailingBlanks);
+    return "%" + plainForm(value) + " " + blanks(trailingBlanks);
   }
   return blanks(integerPositions - static_cast<int>(number.size())) + number + "." +
          kept.substr(integerLength) + blanks(trailingBlanks);
@@ -123,7 +126,7 @@ Text twoDigitExponent(int exponent) {
 
 // "##.#######^^^^ ": the sign position, one digit, seven decimals and a two-digit exponent.
 Text smallExponentForm(double x) {
-  Decimal mantissa = toDecimal(x);
+  SignificantDigits mantissa = significantDigitsOf(x);
   const int exponent = mantissa.exponent;
   mantissa.exponent = 0;
   return templateField(mantissa, 2, 7, 0) + "E" + twoDigitExponent(exponent) + " ";
@@ -146,7 +149,8 @@ Text largeExponentForm(double x, double log10Magnitude) {
       exponent = static_cast<int>(candidateExponent);
     }
   }
-  return templateField(toDecimal(mantissa), 2, 7, 0) + "E" + twoDigitExponent(exponent) + " ";
+  return templateField(significantDigitsOf(mantissa), 2, 7, 0) + "E" + twoDigitExponent(exponent) +
+         " ";
 }
 
 }  // namespace
@@ -155,7 +159,7 @@ Text numberField(double x, int paletteEntry13, int textColor) {
   const double magnitude = std::fabs(x);
   if (std::isnan(x)) return blanks(FieldWidth);
   if (paletteEntry13 == 1 && magnitude > 1e-97 && magnitude < 1e-5) return smallExponentForm(x);
-  if (magnitude < 1e-99) return blanks(FieldWidth);
+  if (magnitude < EmptyValue) return blanks(FieldWidth);  // below any stored value
   const double log10Magnitude = std::log10(magnitude);
   if (std::isinf(x)) return largeExponentForm(x, log10Magnitude);
   // The correction lifts exact powers of ten whose logarithm comes out a hair low.
@@ -165,7 +169,7 @@ Text numberField(double x, int paletteEntry13, int textColor) {
   if (point > 10) return largeExponentForm(x, log10Magnitude);
   const int digits =
       TemplateDigits[static_cast<std::size_t>(chooseTemplate(paletteEntry13, textColor))];
-  return templateField(toDecimal(x), point - 1, digits - point, FieldWidth - digits);
+  return templateField(significantDigitsOf(x), point - 1, digits - point, FieldWidth - digits);
 }
 
 void writeNumberField(App& app, double x) {

@@ -55,7 +55,8 @@ struct Shortcuts {
 };
 
 // What the evaluator (and the register reset below it) needs from the screen around it. The
-// evaluator calls these; core wires them, with the big-number hooks, in one place.
+// evaluator calls these; core wires them, with the big-number hooks (wireHooks; the calculator
+// from the shell replaces some of them).
 struct EvalHooks {
   // A polling point for F1 and F2 (every line reference of a long chain or loop).
   std::function<void()> serveEvents;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/glyphs.h"
 #include "platform/platform.h"
 
 namespace formulon {
@@ -54,36 +53,11 @@ constexpr auto CommandCodes = std::to_array<CommandCode>({
     {scan::F10, Command::Exit},
 });
 
-struct BigOperatorSpelling {
-  char first;  // the first character of the command line
-  char op;
-};
-
-// The operators of the big-number line commands; "?" (help) stands for every other character.
-constexpr char HelpOperator = '?';
-constexpr auto BigOperators = std::to_array<BigOperatorSpelling>({
-    {'+', '+'},
-    {'-', '-'},
-    {'*', '*'},
-    {'/', '/'},
-    {'q', 'q'},
-    {'k', 'k'},
-    {'f', 'f'},
-    {'p', 'p'},
-    {'s', 's'},
-    {'c', 'c'},
-    {'t', 'T'},
-    {'a', 'a'},
-    {'!', '%'},
-    {static_cast<char>(glyph::Pound), static_cast<char>(glyph::Pound)},
-    {'n', 'n'},
-    {'e', 'e'},
-});
-
-bool isBigOperator(std::uint8_t code) {
-  const char c = static_cast<char>(code);
-  return c == HelpOperator || std::any_of(BigOperators.begin(), BigOperators.end(),
-                                          [c](const BigOperatorSpelling& s) { return s.op == c; });
+// The entry whose first character or operator (field) is value.
+const BigOperator* findBigOperator(char BigOperator::*field, char value) {
+  const auto found = std::find_if(BigOperators.begin(), BigOperators.end(),
+                                  [&](const BigOperator& entry) { return entry.*field == value; });
+  return found != BigOperators.end() ? &*found : nullptr;
 }
 
 }  // namespace
@@ -92,14 +66,18 @@ Command commandOfCode(std::uint8_t code) {
   for (const CommandCode& entry : CommandCodes) {
     if (entry.code == code) return entry.command;
   }
-  return isBigOperator(code) ? Command::BigNumber : Command::None;
+  const bool bigOperator = findBigOperator(&BigOperator::op, static_cast<char>(code)) != nullptr;
+  return bigOperator ? Command::BigNumber : Command::None;
 }
 
-char bigOperatorFor(char first) {
-  for (const BigOperatorSpelling& spelling : BigOperators) {
-    if (spelling.first == first) return spelling.op;
-  }
-  return HelpOperator;
+const BigOperator& bigOperatorOfFirst(char first) {
+  const BigOperator* found = findBigOperator(&BigOperator::first, first);
+  return found != nullptr ? *found : BigOperators.back();
+}
+
+const BigOperator& bigOperatorOfCode(char op) {
+  const BigOperator* found = findBigOperator(&BigOperator::op, op);
+  return found != nullptr ? *found : BigOperators.back();
 }
 
 }  // namespace formulon

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "platform/glyphs.h"
 
 namespace formulon {
 
@@ -61,9 +64,63 @@ inline EditorExit exitWithCode(std::uint8_t code) {
   return EditorExit{commandOfCode(code), code};
 }
 
-// The operator of a big-number command line by its first character: "t" is the tangent "T",
-// "!" the factorial "%", the other operators stand for themselves, and any other character asks
-// for the help lines ("?").
-char bigOperatorFor(char first);
+// What a big-number command line computes.
+enum class BigOperation : std::uint8_t {
+  Arithmetic,  // + - * / with the line above as the first operand; q and k of the operand alone
+  Trigonometry,
+  Arc,  // the letter after the "a" picks the function: as, ac, at
+  Logarithm,
+  Exponential,
+  PiTimes,
+  Factors,
+  Factorial,
+  Help,       // the list of operators
+  FetchLine,  // writes no answer: the command line shows the line its formula numbers
+};
+
+// A big-number command by the first character of its line, and the operator the line editor
+// hands back for it.
+struct BigOperator {
+  char first;
+  char op;
+  BigOperation operation;
+};
+
+// The help operator stands for every first character that names no other command.
+inline constexpr char HelpOperator = '?';
+
+// In the order the list of operators shows them. "t" is the tangent "T" and "!" the factorial
+// "%"; the other operators stand for themselves.
+inline constexpr auto BigOperators = std::to_array<BigOperator>({
+    {'+', '+', BigOperation::Arithmetic},
+    {'-', '-', BigOperation::Arithmetic},
+    {'*', '*', BigOperation::Arithmetic},
+    {'/', '/', BigOperation::Arithmetic},
+    {'q', 'q', BigOperation::Arithmetic},
+    {'k', 'k', BigOperation::Arithmetic},
+    {'s', 's', BigOperation::Trigonometry},
+    {'c', 'c', BigOperation::Trigonometry},
+    {'t', 'T', BigOperation::Trigonometry},
+    {'a', 'a', BigOperation::Arc},
+    {'n', 'n', BigOperation::Logarithm},
+    {'e', 'e', BigOperation::Exponential},
+    {'p', 'p', BigOperation::PiTimes},
+    {'f', 'f', BigOperation::Factors},
+    {'!', '%', BigOperation::Factorial},
+    {static_cast<char>(glyph::Pound), static_cast<char>(glyph::Pound), BigOperation::FetchLine},
+    {HelpOperator, HelpOperator, BigOperation::Help},
+});
+static_assert(BigOperators.back().operation == BigOperation::Help,
+              "the help command ends the table");
+
+// The command of a line by its first character; the help command for any character that names
+// no other.
+const BigOperator& bigOperatorOfFirst(char first);
+// The command of an operator the line editor handed back; the help command for any other code.
+const BigOperator& bigOperatorOfCode(char op);
+// The operator the line editor hands back for a command line with this first character.
+inline char bigOperatorFor(char first) {
+  return bigOperatorOfFirst(first).op;
+}
 
 }  // namespace formulon

@@ -24,10 +24,10 @@ inline std::int64_t freeTextMemory() {
   return TextPool::free();
 }
 
-// Thrown when text memory runs out while lines are inserted or edited; caught at the top of the
-// program, which saves the backup, shows the memory-full screen and reloads (the only exception
-// that crosses layers).
-struct MemoryFullRestart {};
+// Thrown when text memory runs short while lines are inserted or edited; caught, as every
+// TextMemoryFull, at the top of the program, which saves the backup, shows the memory-full screen
+// and reloads.
+struct MemoryFullRestart : TextMemoryFull {};
 
 // Unwinds to the top of the program, where the memory-full recovery runs.
 [[noreturn]] void unwindToMemoryFullRecovery();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "text_memory.h"
 
 namespace formulon::bignum {
@@ -33,11 +34,7 @@ TEST(CleanNumber, KeepsDigitsMinusAndTheFirstPoint) {
       {"remainder_mark_not_read", "=2 :2", "2"},
       {"letters", "abc", ""},
       {"minus_anywhere", "12-5", "12-5"},
-      {"high_bytes_dropped",
-       "1\x9C"
-       "2\xE4"
-       "3",
-       "123"},
+      {"high_bytes_dropped", testing::cp437("1£2Σ3"), "123"},
       {"empty", "", ""},
   };
   BigContext context;
@@ -142,13 +139,13 @@ void literalSubtract(Text& target, const Text& subtrahend) {
 // then a byte that is not a digit, and for cleaning the characters it treats apart.
 class RandomDigitTexts {
  public:
-  Text next(const char* others) {
+  Text next(std::string_view others) {
     Text text;
     int length = upTo(40);
     int style = upTo(3);
     for (int i = 0; i < length; ++i) {
       if (upTo(30) == 0) {
-        text += others[upTo(static_cast<int>(std::char_traits<char>::length(others)) - 1)];
+        text += others[static_cast<std::size_t>(upTo(static_cast<int>(others.size()) - 1))];
       } else {
         int digit = style == 0 ? 9 : style == 1 ? 9 * upTo(1) : style == 2 ? 0 : upTo(9);
         text += static_cast<char>('0' + digit);
@@ -185,7 +182,7 @@ TEST(CleanNumber, AgreesWithTheLiteralStepsAndFindsItsSignAndPoint) {
   RandomDigitTexts texts;
   BigContext context;
   for (int i = 0; i < 20000; ++i) {
-    const Text text = texts.next("-.,:'= x\x9C");
+    const Text text = texts.next(testing::cp437("-.,:'= x£"));
     const ScannedNumber scan = scanNumber(context, text);
     ASSERT_EQ(scan.text, literalClean(text)) << text;
     EXPECT_EQ(scan.lastMinus, scan.text.rfind('-')) << text;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "reference_algorithms.h"
-#include "test_app.h"
 
 namespace formulon::bignum {
 namespace {
@@ -27,7 +26,7 @@ struct CalcCase {
 class Engine : public ::testing::Test {
  protected:
   // A pure context: the cube root's start value comes from the stand-in for the formula
-  // evaluator, which the test below checks against the evaluator itself.
+  // evaluator, which start_value_test.cpp checks against the evaluator itself.
   BigContext context = formulon::testing::referenceContext();
 
   void expectCases(const std::vector<CalcCase>& cases) {
@@ -229,19 +228,6 @@ TEST_F(Engine, CubeRootSurvivesABadStartValue) {
       EXPECT_EQ(result.find_first_not_of("-0123456789."), Text::npos) << start << " " << result;
       EXPECT_EQ(remainder, "");
     }
-  }
-}
-
-// The stand-in for the evaluator that the tests without an App use reads "k" formulas alike.
-TEST(EngineStartValue, StandInMatchesTheEvaluator) {
-  formulon::testing::TestApp test;
-  for (const char* x :
-       {"0.5000000000000000", "27.000000000000000", "2.0000000000000000000000000",
-        "0.0001230000000000000000", "999.99999999999999999999", "0.000000000000000"}) {
-    Text formula = Text("k") + x;
-    EXPECT_EQ(test.app.big.hooks.floatOfText(formula),
-              formulon::testing::cubeRootOfFormula(formula))
-        << x;
   }
 }
 

@@ -10,6 +10,8 @@
 #include "bignum/ln_exp.h"
 #include "bignum/trig.h"
 #include "core/main_loop.h"
+#include "cp437_text.h"
+#include "platform/glyphs.h"
 #include "platform/key_script.h"
 #include "screen/layout.h"
 #include "test_app.h"
@@ -17,6 +19,7 @@
 namespace formulon {
 namespace {
 
+using testing::cp437Text;
 using testing::loadSheet;
 using testing::TestApp;
 
@@ -63,7 +66,7 @@ TEST(BigNumberCommand, AnswerLines) {
        {"x"},
        '?',
        {"x", "' Put operator to column one",
-        "' Supported  operators  are:", "' + - * / q k s c t as ac at n e p f ! \x9C", ""}},
+        "' Supported  operators  are:", cp437Text("' + - * / q k s c t as ac at n e p f ! £"), ""}},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,41 +208,18 @@ TEST(BigNumberCommand, LineFetch) {
     Text commandAfter;
   };
   const std::vector<Case> cases = {
-      {"FetchesTheLineWithThatNumber",
-       "\x9C"
-       "2",
-       "second"},
-      {"AFormulaGivesTheNumber",
-       "\x9C"
-       "1+2",
-       "third"},
-      {"HalvesGoToTheEvenLine",
-       "\x9C"
-       "3.5",
-       "third"},
-      {"HalvesGoToTheEvenLineBelow",
-       "\x9C"
-       "2.5",
-       "third"},
-      {"LineZeroIsOutside",
-       "\x9C"
-       "0",
-       "\x9C"
-       "0"},
-      {"BeyondTheSpareSlotsIsOutside",
-       "\x9C"
-       "2019",
-       "\x9C"
-       "2019"},
-      {"TheLastSpareSlot",
-       "\x9C"
-       "2018",
-       ""},
+      {"FetchesTheLineWithThatNumber", cp437Text("£2"), "second"},
+      {"AFormulaGivesTheNumber", cp437Text("£1+2"), "third"},
+      {"HalvesGoToTheEvenLine", cp437Text("£3.5"), "third"},
+      {"HalvesGoToTheEvenLineBelow", cp437Text("£2.5"), "third"},
+      {"LineZeroIsOutside", cp437Text("£0"), cp437Text("£0")},
+      {"BeyondTheSpareSlotsIsOutside", cp437Text("£2019"), cp437Text("£2019")},
+      {"TheLastSpareSlot", cp437Text("£2018"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestApp t;
-    runCommand(t, {"first", "second", "third", c.command}, '\x9C');
+    runCommand(t, {"first", "second", "third", c.command}, static_cast<char>(glyph::Pound));
     EXPECT_EQ(sheetLines(t.app),
               (std::vector<Text>{"first", "second", "third", c.commandAfter, c.command}));
     EXPECT_EQ(t.app.state.currentLine, 4);
@@ -250,10 +230,8 @@ TEST(BigNumberCommand, LineFetch) {
 TEST(BigNumberCommand, LineFetchEvaluatesWithTheRegisters) {
   TestApp t;
   t.app.registers.regX = 2;
-  const Text command =
-      "\x9C"
-      "x+1";
-  runCommand(t, {"first", "second", "third", command}, '\x9C');
+  const Text command = cp437Text("£x+1");
+  runCommand(t, {"first", "second", "third", command}, static_cast<char>(glyph::Pound));
   EXPECT_EQ(t.app.sheet.line(3), "third");
   EXPECT_EQ(t.app.sheet.value(3), 3);
 }
@@ -291,7 +269,7 @@ TEST(BigNumberCommand, CtrlEnterInTheEditor) {
        {"x"},
        "<C-enter>",
        {"x", "' Put operator to column one",
-        "' Supported  operators  are:", "' + - * / q k s c t as ac at n e p f ! \x9C", ""},
+        "' Supported  operators  are:", cp437Text("' + - * / q k s c t as ac at n e p f ! £"), ""},
        1},
       {"OnlyBlanksEvaluateLikeEnter", {"   "}, "<C-enter>", {"", ""}, 1},
   };

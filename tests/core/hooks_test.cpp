@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cp437_text.h"
 #include "eval/evaluator.h"
 #include "test_app.h"
 
@@ -18,9 +19,7 @@ TEST(CalculationEvents, F1WithAnyModifierStopsALoop) {
   for (const std::uint8_t code : {scan::F1, scan::ShiftF1, scan::CtrlF1, scan::AltF1}) {
     TestApp test;
     App& app = test.app;
-    testing::loadSheet(app, {"", "", "", "",
-                             "(x+1)>x0+\x9C"
-                             "(-5(x<100000))"});
+    testing::loadSheet(app, {"", "", "", "", testing::cp437Text("(x+1)>x0+£(-5(x<100000))")});
     app.registers.regX = 0;
     test.keys().append(platform::Key::extended(code), /*now=*/true);
     test.keys().append(platform::Key::plain('a'));  // closes the help page

@@ -12,7 +12,7 @@
 namespace formulon {
 namespace {
 
-using formulon::testing::exitOf;
+using formulon::testing::exitOfKey;
 using formulon::testing::TestApp;
 
 struct Before {
@@ -40,78 +40,79 @@ struct After {
 struct CommandCase {
   const char* name;
   Before before;
-  std::vector<std::string> keys;  // each carried out, followed by the bounds steps of a new pass
+  std::vector<std::string>
+      keys;  // key names, each carried out, then the bounds steps of a new pass
   After after;
 };
-
-const std::string CtrlPgUp = "\x84";
-const std::string AltI = "\x17";
 
 std::vector<CommandCase> commandCases() {
   const std::string x1500(1500, 'x');
   const std::string y500(500, 'y');
   const std::string y501(501, 'y');
   return {
-      {"UpOnLine1StaysThere", {.lines = {"a", "b"}}, {"H"}, {.current = 0}},
+      {"UpOnLine1StaysThere", {.lines = {"a", "b"}}, {"<Up>"}, {.current = 0}},
       {"UpInMoveModeCarriesTheLine",
        {.current = 2, .last = 2, .move = 1, .lines = {"a", "b", "c"}},
-       {"H"},
+       {"<Up>"},
        {.current = 1, .lines = std::vector<std::string>{"a", "c", "b"}}},
       {"UpInMoveModeOnLine1ExchangesNothing",
        {.last = 1, .move = 1, .lines = {"a", "b"}},
-       {"H"},
+       {"<Up>"},
        {.current = 0, .lines = std::vector<std::string>{"a", "b"}}},
       {"DownFromTheLastLineLengthensTheSheet",
        {.current = 1, .last = 1, .lines = {"a", "b"}},
-       {"P"},
+       {"<Down>"},
        {.current = 2, .last = 2}},
       {"DownInMoveModeLeavesAnEmptyLineAbove",
        {.current = 1, .last = 1, .move = 1, .lines = {"a", "b"}},
-       {"P"},
+       {"<Down>"},
        {.current = 2, .last = 2, .lines = std::vector<std::string>{"a", "", "b"}}},
-      {"PgDnStopsOneLineBelowTheEnd", {.last = 5}, {"Q"}, {.current = 6, .top = 6, .bottom = 6}},
+      {"PgDnStopsOneLineBelowTheEnd",
+       {.last = 5},
+       {"<PgDn>"},
+       {.current = 6, .top = 6, .bottom = 6}},
       {"PgUpKeepsTheScreenRow",
        {.current = 20, .last = 30, .top = 17, .editRow = 5},
-       {"I"},
+       {"<PgUp>"},
        {.current = 4, .top = 1, .bottom = 4}},
-      {"CtrlPgUpHalvesTheLine", {.current = 7, .last = 9}, {CtrlPgUp}, {.current = 3}},
-      {"CtrlPgDnRoundsAHalfToEvenDown", {.current = 2, .last = 7}, {"v"}, {.current = 4}},
-      {"CtrlPgDnRoundsAHalfToEvenUp", {.current = 3, .last = 8}, {"v"}, {.current = 6}},
+      {"CtrlPgUpHalvesTheLine", {.current = 7, .last = 9}, {"<C-PgUp>"}, {.current = 3}},
+      {"CtrlPgDnRoundsAHalfToEvenDown", {.current = 2, .last = 7}, {"<C-PgDn>"}, {.current = 4}},
+      {"CtrlPgDnRoundsAHalfToEvenUp", {.current = 3, .last = 8}, {"<C-PgDn>"}, {.current = 6}},
       {"CtrlHomeGoesToLine1",
        {.current = 10, .last = 12, .editRow = 6},
-       {"w"},
+       {"<C-Home>"},
        {.current = 0, .top = 0}},
       {"CtrlEndPutsTheLastLineAtTheBottom",
        {.last = 30},
-       {"u"},
+       {"<C-End>"},
        {.current = 30, .top = 16, .bottom = 30}},
       {"ScrollUpWithTheCursor",
        {.current = 8, .last = 9, .top = 5},
-       {"W"},
+       {"<S-F4>"},
        {.current = 7, .top = 4}},
       {"ScrollDownWithTheCursor",
        {.current = 8, .last = 9, .top = 5},
-       {"t"},
+       {"<C-Right>"},
        {.current = 9, .top = 6}},
       {"LeftInColumn1GoesToTheEndOfTheLineAbove",
        {.current = 1, .last = 1, .lines = {"abc", "d"}},
-       {"K"},
+       {"<Left>"},
        {.current = 0, .cursor = 3}},
       {"BackspaceOnLine1DoesNothing",
        {.lines = {"ab"}},
-       {"\b"},
+       {"<BS>"},
        {.current = 0, .cursor = 0, .lines = std::vector<std::string>{"ab"}}},
       {"BackspaceJoinsWithTheLineAbove",
        {.current = 1, .last = 2, .lines = {"ab", "cd", "e"}},
-       {"\b"},
+       {"<BS>"},
        {.current = 0, .last = 1, .cursor = 2, .lines = std::vector<std::string>{"abcd", "e"}}},
       {"JoinOfExactly2000Characters",
        {.current = 1, .last = 1, .lines = {x1500, y500}},
-       {"\b"},
+       {"<BS>"},
        {.current = 0, .last = 0, .lines = std::vector<std::string>{x1500 + y500}}},
       {"JoinBeyond2000IsRefusedWithABeep",
        {.current = 1, .last = 1, .lines = {x1500, y501}},
-       {"\b"},
+       {"<BS>"},
        {.current = 0,
         .last = 1,
         .cursor = 1500,
@@ -119,41 +120,44 @@ std::vector<CommandCase> commandCases() {
         .sounds = {"beep"}}},
       {"SplitAtTheCursor",
        {.cursor = 2, .scroll = 2, .lines = {"abcdef"}},
-       {","},
+       {"<A-z>"},
        {.current = 1, .last = 1, .cursor = 0, .lines = std::vector<std::string>{"abc", "def"}}},
       {"SplitInColumn1LeavesAnEmptyLineAbove",
        {.lines = {"abcdef"}},
-       {"0"},
+       {"<A-b>"},
        {.current = 1, .cursor = 0, .lines = std::vector<std::string>{"", "abcdef"}}},
       {"SplitBeyondTheEndMovesTheWholeLineUp",
        {.cursor = 9, .lines = {"ab"}},
-       {","},
+       {"<A-z>"},
        {.current = 1, .lines = std::vector<std::string>{"ab", ""}}},
       {"DuplicateLeavesTheCursorOnTheLowerCopy",
        {.last = 1, .lines = {"a", "b"}},
-       {"."},
+       {"<A-c>"},
        {.current = 1, .last = 2, .lines = std::vector<std::string>{"a", "a", "b"}}},
       {"InsertKeepsTheCursorOnTheNewLine",
        {.current = 1, .last = 1, .lines = {"a", "b"}},
-       {AltI},
+       {"<A-i>"},
        {.current = 1, .last = 2, .lines = std::vector<std::string>{"a", "", "b"}}},
       {"DeleteRemovesTheCurrentLine",
        {.current = 1, .last = 2, .lines = {"a", "b", "c"}},
-       {" "},
+       {"<A-d>"},
        {.current = 1, .last = 1, .lines = std::vector<std::string>{"a", "c"}}},
       {"DeleteOfTheOnlyLineLeavesAnEmptySheet",
        {.lines = {"x"}},
-       {" "},
+       {"<A-d>"},
        {.current = 0, .last = 0, .lines = std::vector<std::string>{""}}},
       {"EscapeAndTheAlignmentMarkDoNothing",
        {.current = 1, .last = 1, .cursor = 4, .lines = {"a", "b"}},
-       {"\x1b", "\xE4"},
+       {"<Esc>", "Σ"},
        {.current = 1, .last = 1, .cursor = 4, .lines = std::vector<std::string>{"a", "b"}}},
-      {"EnterOnTheLastLineGoesToANewLine", {.lines = {"1+1"}}, {"\r"}, {.current = 1, .last = 1}},
+      {"EnterOnTheLastLineGoesToANewLine",
+       {.lines = {"1+1"}},
+       {"<Enter>"},
+       {.current = 1, .last = 1}},
       {"EmptyKeyCountsAsEnter", {.last = 3, .lines = {"1"}}, {""}, {.current = 1, .last = 3}},
       {"BeyondLine2001TheCursorIsClamped",
        {.current = 2000, .last = 2000, .top = 1985},
-       {"P"},
+       {"<Down>"},
        {.current = 2000, .top = 1985, .last = 2000}},
   };
 }
@@ -179,7 +183,7 @@ TEST_P(CommandTest, CarriesOutTheCommand) {
   for (std::size_t i = 0; i < c.before.lines.size(); ++i)
     test.app.sheet.line(static_cast<int>(i)) = c.before.lines[i];
   for (const std::string& key : c.keys) {
-    EXPECT_FALSE(carryOutCommand(test.app, exitOf(key)));
+    EXPECT_FALSE(carryOutCommand(test.app, exitOfKey(key)));
     keepInBounds(state);
   }
   const auto check = [](const char* field, std::optional<int> expected, int actual) {
@@ -209,11 +213,11 @@ TEST(MainLoop, SplitKeepsTheValueWithTheLowerPart) {
   test.app.sheet.line(0) = "12+3";
   test.app.sheet.value(0) = 15;
   test.app.state.cursorColumn = 2;
-  carryOutCommand(test.app, exitOf(","));
+  carryOutCommand(test.app, exitOfKey("<A-z>"));
   EXPECT_EQ(test.app.sheet.value(0), 0);
   EXPECT_EQ(test.app.sheet.value(1), 15);
   test.app.state.currentLine = 1;
-  carryOutCommand(test.app, exitOf("."));
+  carryOutCommand(test.app, exitOfKey("<A-c>"));
   EXPECT_EQ(test.app.sheet.line(1), "+3");
   EXPECT_EQ(test.app.sheet.value(1), 15);
   EXPECT_EQ(test.app.sheet.value(2), 15);
@@ -225,31 +229,32 @@ TEST(MainLoop, LayoutKeysChangeTheWidthAndTheView) {
   ProgramState& state = test.app.state;
   const std::vector<std::pair<std::string, std::vector<int>>> steps = {
       // key, then sheetWidth, viewSpan, extraRows
-      {"1", {54, 16, 0}}, {"1", {50, 16, 0}}, {"1", {46, 16, 0}}, {"1", {42, 16, 0}},
-      {"C", {51, 16, 6}}, {"1", {47, 16, 0}}, {"C", {51, 16, 6}}, {"C", {58, 16, 0}},
+      {"<A-n>", {54, 16, 0}}, {"<A-n>", {50, 16, 0}}, {"<A-n>", {46, 16, 0}},
+      {"<A-n>", {42, 16, 0}}, {"<F9>", {51, 16, 6}},  {"<A-n>", {47, 16, 0}},
+      {"<F9>", {51, 16, 6}},  {"<F9>", {58, 16, 0}},
   };
   for (const auto& [key, expected] : steps) {
-    carryOutCommand(test.app, exitOf(key));
+    carryOutCommand(test.app, exitOfKey(key));
     EXPECT_EQ((std::vector<int>{state.sheetWidth, state.viewSpan, state.extraRows}), expected)
         << "after " << key;
   }
   state.sheetWidth = 22;
-  carryOutCommand(test.app, exitOf("1"));
+  carryOutCommand(test.app, exitOfKey("<A-n>"));
   EXPECT_EQ(state.sheetWidth, 22);
   EXPECT_EQ(state.viewSpan, 12);
-  carryOutCommand(test.app, exitOf("C"));
+  carryOutCommand(test.app, exitOfKey("<F9>"));
   EXPECT_EQ(state.sheetWidth, 51);
   EXPECT_EQ(state.viewSpan, 16);
-  carryOutCommand(test.app, exitOf("="));
+  carryOutCommand(test.app, exitOfKey("<F3>"));
   EXPECT_EQ(state.moveMode, 1);
-  carryOutCommand(test.app, exitOf("="));
+  carryOutCommand(test.app, exitOfKey("<F3>"));
   EXPECT_EQ(state.moveMode, 0);
 }
 
 TEST(MainLoop, OnlyF10EndsTheLoop) {
   TestApp test;
   test.app.state.lastLine = 0;
-  EXPECT_TRUE(carryOutCommand(test.app, exitOf("D")));
+  EXPECT_TRUE(carryOutCommand(test.app, exitOfKey("<F10>")));
 }
 
 struct BoundsCase {

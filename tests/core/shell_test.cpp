@@ -4,7 +4,9 @@
 
 #include <sstream>
 
+#include "cp437_text.h"
 #include "scratch_dir.h"
+#include "state/text_pool.h"
 #include "text_memory.h"
 #include "text_output.h"
 
@@ -380,11 +382,9 @@ TEST(Shell, TheRunStopsAtTheLineTheTextMemoryCannotHold) {
 
 TEST(Shell, PrintEvaluatesEveryLineOfAWorkingFileAndLeavesItAsItWas) {
   testing::ScratchDir scratch;
-  const std::string sheet =
-      "ZQA=0 B=3\r\n'Sheet\r\n12.5\r\n7.25\r\n\x9C"
-      "2+\x9C"
-      "3\r\n255?h\r\n\r\n(z+1)>z0+\x9C"
-      "7\r\n2+&3\r\n$end:\r\n'end :end\r\n";
+  const std::string sheet = testing::cp437(
+      "ZQA=0 B=3\r\n'Sheet\r\n12.5\r\n7.25\r\n£2+£3\r\n255?h\r\n\r\n(z+1)>z0+£7\r\n2+&3\r\n"
+      "$end:\r\n'end :end\r\n");
   scratch.write("SHEET.FML", sheet);
   CommandLine options;
   options.printFile = scratch.path("SHEET.FML");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "scenario_runner.h"
 #include "settings_text.h"
 #include "text_memory.h"
@@ -90,10 +91,7 @@ TEST(Program, WorkingFileComesBackByteForByte) {
   const std::string settings =
       "ZQA=1 B=2 C=0 D=1 E=3 F=46 G=0 H=57 I=2 J=59 K=4 L=5 M=6 N=63 O=-1 P=0 Q=-1 R=59 S=-1 "
       "T=4 U=62 V=55 W=2";
-  const std::string file = workFileOf({settings, "2x^3+1",
-                                       "' \x9C"
-                                       "2 and \xE4",
-                                       "12.5", ""});
+  const std::string file = workFileOf({settings, "2x^3+1", cp437("' £2 and Σ"), "12.5", ""});
   const ScenarioResult result = runScenario({file, "<F10>", {}});
   EXPECT_EQ(result.rows[24].substr(0, 41), " Line 3  Col 4          Ins off   Ext on ");
   EXPECT_EQ(result.rows[3].substr(0, 6), "  12.5");

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "cp437_text.h"
 #include "scratch_dir.h"
 #include "shell_command.h"
 
@@ -33,10 +34,7 @@ TEST(ShellProgram, ReadsStandardInputAndFailsWithStatusOne) {
 
 TEST(ShellProgram, PrintLeavesTheWorkingFileAndItsFolderAsTheyWere) {
   ScratchDir folder;
-  const std::string sheet =
-      "ZQA=0\r\n'total\r\n2\r\n3\r\n\x9C"
-      "2+\x9C"
-      "3\r\n";
+  const std::string sheet = cp437("ZQA=0\r\n'total\r\n2\r\n3\r\n£2+£3\r\n");
   folder.write("TALLY.FML", sheet);
   const CommandResult run = runShellCommand(folder.root(), "formulon --print TALLY.FML; ls");
   EXPECT_EQ(run.status, 0) << run.err;

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "headless_app.h"
 #include "key_scripts.h"
 #include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/number_field.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
@@ -52,7 +52,7 @@ TEST(ColourSchemes, SixStepsReturnToTheStartingScheme) {
       {3, 6, 15, 4, 57, " 12.5000000    "}, {3, 7, 13, 4, 57, " 12.500000000  "},
       {0, 0, 14, 1, 1, " 12.5000000000 "},  {11, 7, 0, 1, 57, " 12.5000000000 "},
   };
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& s = t.app.state;
   t.app.sheet.line(0) = "12.5";
   t.app.sheet.value(0) = 12.5;
@@ -81,7 +81,7 @@ TEST(ColourSchemes, SixStepsReturnToTheStartingScheme) {
 
 TEST(ColourSchemes, AnySchemeNumberLandsOnOneOfTheSix) {
   for (const int stored : {6, 7, -3, 32767, -32768}) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.palette[16] = static_cast<std::int16_t>(stored);
     nextColourScheme(t.app);
     EXPECT_GE(t.app.state.palette[16], 0) << stored;
@@ -90,7 +90,7 @@ TEST(ColourSchemes, AnySchemeNumberLandsOnOneOfTheSix) {
 }
 
 TEST(Events, F2IsServedWhileWaitingAndTheNextKeyStaysWaiting) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.events.f2Enabled = true;
   testing::appendKeys(t, "<F2><F2>a");
   waitForKey(t.app);
@@ -99,7 +99,7 @@ TEST(Events, F2IsServedWhileWaitingAndTheNextKeyStaysWaiting) {
 }
 
 TEST(Events, ADisabledEventArrivesAsAnOrdinaryKey) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   testing::appendKeys(t, "<F2>");
   waitForKey(t.app);
   EXPECT_EQ(t.app.state.palette[16], 0);
@@ -108,7 +108,7 @@ TEST(Events, ADisabledEventArrivesAsAnOrdinaryKey) {
 }
 
 TEST(Events, ServingAnEventKeepsThePrintPositionColourAndCursor) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.events.f2Enabled = true;
   t.screen().locate(7, 33);
   t.screen().setColour(3, 4);
@@ -153,7 +153,7 @@ TEST(HelpPage, ShowsPage1UntilAKeyAndSetsInterrupted) {
 }
 
 TEST(HelpPage, ALongPathShowsItsLast50Characters) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   const std::string folder = "/home/someone/with/a/rather/long/folder/name/for/the/sheet/";
   t.app.state.workFilePath = folder + "TALLY.FML";
   testing::appendKeys(t, "x");
@@ -164,7 +164,7 @@ TEST(HelpPage, ALongPathShowsItsLast50Characters) {
 }
 
 TEST(HelpPage, F1InsideTheHelpPageClosesItAndF2IsStillServed) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.events.f1Enabled = true;
   t.app.events.f2Enabled = true;
   testing::appendKeys(t, "<F1><F2><F1>");

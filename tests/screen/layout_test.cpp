@@ -6,14 +6,16 @@
 
 #include <functional>
 
+#include "cp437_text.h"
+#include "headless_app.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
 
 using testing::attributeAt;
 using testing::colours;
+using testing::cp437;
 using testing::rowText;
 
 std::string padded(std::string text, std::size_t width = 80) {
@@ -86,7 +88,7 @@ class StatusLineTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusLineTest, DrawsTheFields) {
   const StatusCase& c = GetParam();
-  testing::TestApp t;
+  testing::HeadlessApp t;
   for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, std::string(80, 'x'), 0x07);
   c.setup(t.app.state);
   drawStatusLine(t.app);
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StatusLineTest, ::testing::ValuesIn(StatusCase
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StatusLine, ARowOffTheScreenDrawsNothing) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 0;
   t.app.state.viewSpan = 30000;
   drawStatusLine(t.app);
@@ -117,7 +119,7 @@ TEST(StatusLine, ARowOffTheScreenDrawsNothing) {
 }
 
 TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& s = t.app.state;
   s.backColor = 1;
   rebuildScreen(t.app);
@@ -138,18 +140,16 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
   const char* helpLines[] = {
       " + -  / ( * ) ^  0-9 > A-Z  f x y z @ !   \\=mean  ?= show ",
       " s=sin  c=cos t=tan  a=arc  q=sqr  i=int  |=abs   ?g=?Sex ",
-      " l=log  n=ln  e=exp  p=pi   k=cbr  u=\x9C"
-      "2() w=\x9C"
-      "3()  ?h=?Hex ",
-      " F4=\x9F   F5=\x9C  F6=@   F7=*   F8=^   r*=Reset A-z   ?o=?Oct ",
+      " l=log  n=ln  e=exp  p=pi   k=cbr  u=£2() w=£3()  ?h=?Hex ",
+      " F4=ƒ   F5=£  F6=@   F7=*   F8=^   r*=Reset A-z   ?o=?Oct ",
   };
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(rowText(screen, 0, 20 + i), padded(" " + std::string(helpLines[i]))) << i;
+    EXPECT_EQ(rowText(screen, 0, 20 + i), padded(" " + cp437(helpLines[i]))) << i;
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 2), colours(14, 2));
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 59), colours(14, 2));
     EXPECT_EQ(attributeAt(screen, 0, 20 + i, 60), colours(14, 1));
     // The help page carries the same lines.
-    EXPECT_EQ(rowText(screen, 1, 20 + i), padded(" " + std::string(helpLines[i])));
+    EXPECT_EQ(rowText(screen, 1, 20 + i), padded(" " + cp437(helpLines[i])));
   }
 
   // Help page: the 18 texts at column 3 of rows 2-19 in light cyan on black.
@@ -159,15 +159,13 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
       "Alt-I = Insert a line  Alt-E = funct. Ext. on/off  F3 = Select/Unselect a line",
       "Alt-D = Delete a line  Alt-R = Read shortcuts      F9 = Show constants",
       "' :   = Comment follows  TAB = f=f+line value",
-      "\x9Cnn   = Insert line nn to the current formula",
-      "\x9C(y;x)= Store x to reg @ and insert line y",
-      "ux    = Store x to reg f and insert line 2  = \x9C(2+x>f0)",
-      "wx    = Store x to reg f and insert line 3  = \x9C(3+x>f0)",
+      "£nn   = Insert line nn to the current formula",
+      "£(y;x)= Store x to reg @ and insert line y",
+      "ux    = Store x to reg f and insert line 2  = £(2+x>f0)",
+      "wx    = Store x to reg f and insert line 3  = £(3+x>f0)",
       "x>A>B = Store x to registers A and B",
-      "x>\x9Cy  = Store x to line y",
-      "== <  = Logical operators. (3<2)=0,  \x9C"
-      "2==\x9C"
-      "2 =-1",
+      "x>£y  = Store x to line y",
+      "== <  = Logical operators. (3<2)=0,  £2==£2 =-1",
       "Ctrl+Enter = Calculate with big numbers on adjacent lines",
       "examples:",
       "x=2x^3+x/3sy^2 = {[2*(x^3)]+[(x/3)*sin(y*y)]} >x",
@@ -176,7 +174,7 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
       "",
   };
   for (int i = 0; i < 18; ++i) {
-    EXPECT_EQ(rowText(screen, 1, 2 + i), padded("  " + std::string(helpPage[i]))) << i;
+    EXPECT_EQ(rowText(screen, 1, 2 + i), padded("  " + cp437(helpPage[i]))) << i;
   }
   EXPECT_EQ(attributeAt(screen, 1, 2, 3), colours(11, 0));
   EXPECT_EQ(rowText(screen, 1, 1, 10, 40), banner);
@@ -184,7 +182,7 @@ TEST(RebuildScreen, DrawsTheWorkPageAndTheHelpPage) {
 }
 
 TEST(RebuildScreen, TheHelpPageKeepsTheFullLayoutInANarrowSheet) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 22;
   rebuildScreen(t.app);
   EXPECT_EQ(t.app.state.sheetWidth, 22);
@@ -207,7 +205,7 @@ TEST(DrawTitleAndHelp, DerivedValuesFollowTheWidth) {
   const WidthCase cases[] = {{58, 62, 10}, {51, 55, 7}, {47, 51, 5}, {46, 49, 4},
                              {35, 38, 1},  {34, 36, 1}, {22, 24, 1}, {40, 43, 1}};
   for (const WidthCase& c : cases) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.sheetWidth = static_cast<std::int16_t>(c.sheetWidth);
     drawTitleAndHelp(t.app);
     EXPECT_EQ(t.app.state.resultColumn, c.resultColumn) << c.sheetWidth;
@@ -222,7 +220,7 @@ TEST(DrawTitleAndHelp, DerivedValuesFollowTheWidth) {
 }
 
 TEST(DrawTitleAndHelp, AppliesThePaletteTable) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& s = t.app.state;
   s.palette[0] = 8;
   s.palette[5] = 99;  // beyond the 64 colours: refused, the register keeps its colour
@@ -239,7 +237,7 @@ TEST(DrawTitleAndHelp, AppliesThePaletteTable) {
 
 TEST(DrawTitleAndHelp, AbsurdWidthsDrawNothingOutsideTheScreen) {
   for (const int width : {0, -5, 30000, 32767, -32768}) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.sheetWidth = static_cast<std::int16_t>(width);
     rebuildScreen(t.app);
     drawRegisterPanel(t.app);
@@ -249,7 +247,7 @@ TEST(DrawTitleAndHelp, AbsurdWidthsDrawNothingOutsideTheScreen) {
 }
 
 TEST(RegisterPanel, ShowsFXYZBesideTheHelpLines) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 51;
   t.app.state.palette[13] = 4;
   drawTitleAndHelp(t.app);
@@ -267,7 +265,7 @@ TEST(RegisterPanel, ShowsFXYZBesideTheHelpLines) {
 }
 
 TEST(RegisterPanel, AbsentInTheNarrowLayout) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.sheetWidth = 22;
   drawTitleAndHelp(t.app);
   drawRegisterPanel(t.app);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "headless_app.h"
 #include "key_scripts.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
@@ -30,7 +30,7 @@ void expectMemoryFullScreen(const platform::TextScreen& screen) {
 
 TEST(CheckMemory, EnoughRoomReturnsAtOnce) {
   SmallPool pool;
-  testing::TestApp t;
+  testing::HeadlessApp t;
   testing::leaveFreeTextMemory(pool.filler, 6001);
   double free = 0;
   checkMemory(t.app, free);
@@ -40,7 +40,7 @@ TEST(CheckMemory, EnoughRoomReturnsAtOnce) {
 
 TEST(CheckMemory, At6000BytesTheScreenWaitsForEscape) {
   SmallPool pool;
-  testing::TestApp t;
+  testing::HeadlessApp t;
   testing::leaveFreeTextMemory(pool.filler, 6000);
   testing::appendKeys(t, "a<F10><enter><esc>b");
   double free = 0;
@@ -55,7 +55,7 @@ TEST(CheckMemory, At6000BytesTheScreenWaitsForEscape) {
 }
 
 TEST(CheckMemory, ShowsTheScreenOnRequestAndServesTheEvents) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.workFilePath = "TALLY.FML";
   testing::appendKeys(t, "<F1>x<esc>");
   double free = 123;

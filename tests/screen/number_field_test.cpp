@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "test_app.h"
+#include "headless_app.h"
 
 namespace formulon::screen {
 namespace {
@@ -111,7 +111,7 @@ TEST(NumberField, EveryFiniteValueGivesFifteenCharactersOrTheOverflowMark) {
 }
 
 TEST(NumberField, WritesAtThePrintPositionInTheColourInForce) {
-  testing::TestApp t;
+  testing::HeadlessApp t;
   t.app.state.palette[13] = 4;
   t.screen().setColour(0, 15);
   t.screen().locate(3, 10);

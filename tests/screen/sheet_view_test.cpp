@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "headless_app.h"
 #include "screen/layout.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
@@ -28,7 +28,7 @@ class SheetViewTest : public ::testing::Test {
     for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, std::string(80, 'x'), 0x07);
   }
 
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& state = t.app.state;
 };
 
@@ -142,7 +142,7 @@ TEST_F(SheetViewTest, RegisterListNamesAndItsEighteenCells) {
 TEST(SheetView, DamagedViewSettingsStayOnTheScreenAndInTheSheet) {
   const std::pair<int, int> views[] = {{2010, 30000}, {-5, 16}, {0, -3}, {32000, 32000}};
   for (const auto& [top, span] : views) {
-    testing::TestApp t;
+    testing::HeadlessApp t;
     t.app.state.topLine = static_cast<std::int16_t>(top);
     t.app.state.viewSpan = static_cast<std::int16_t>(span);
     t.app.state.currentLine = 0;

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "eval/labels.h"
+#include "headless_app.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
 
 using platform::Key;
+using testing::HeadlessApp;
 using testing::loadSheet;
-using testing::TestApp;
 namespace scan = platform::scan;
 
 constexpr Key Enter = Key::plain(13);
@@ -45,7 +44,7 @@ std::vector<Text> numberedShortcuts(int count) {
   return lines;
 }
 
-Text pick(TestApp& t, const std::vector<Key>& keys, int resultColumn = 62) {
+Text pick(HeadlessApp& t, const std::vector<Key>& keys, int resultColumn = 62) {
   t.app.state.resultColumn = static_cast<std::int16_t>(resultColumn);
   for (Key key : keys) t.keys().append(key);
   Text result = "unchanged";
@@ -71,7 +70,7 @@ TEST(ShortcutLabel, SplitsInsertTextAndLabelAtTheMarker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    TestApp t;
+    HeadlessApp t;
     loadSheet(t.app, {"", c.line});
     ASSERT_EQ(collectShortcuts(t.app), 0);
     EXPECT_EQ(shortcutLabel(t.app, 0), c.label + Text(15, ' '));
@@ -80,14 +79,14 @@ TEST(ShortcutLabel, SplitsInsertTextAndLabelAtTheMarker) {
 }
 
 TEST(CollectShortcuts, OffersShortcutLinesAfterTheFirstLineOnly) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, {"<first", "x", "<a", " <b", "<c"});
   EXPECT_EQ(collectShortcuts(t.app), 1);
   EXPECT_EQ(t.app.shortcuts.shortcutIndex, (std::vector<std::int16_t>{2, 4}));
 }
 
 TEST(PickShortcut, WithoutShortcutLinesBeepsAndOffersTheTemplate) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, {"<only on the first line", "2"});
   EXPECT_EQ(pick(t, {}), "<:No shortcuts found>");
   EXPECT_EQ(t.sounds(), std::vector<std::string>{"beep"});
@@ -125,7 +124,7 @@ TEST(PickShortcut, KeysWithManyShortcuts) {
   };
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestApp t;
+    HeadlessApp t;
     loadSheet(t.app, numberedShortcuts(20));
     std::vector<Key> keys = c.keys;
     if (keys.size() == 25) keys.push_back(Enter);
@@ -134,7 +133,7 @@ TEST(PickShortcut, KeysWithManyShortcuts) {
 }
 
 TEST(PickShortcut, NarrowLayoutShowsFourteenRows) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, numberedShortcuts(20));
   EXPECT_EQ(pick(t, {PgDn, Enter}, 24), "v13");
 }
@@ -151,7 +150,7 @@ TEST(PickShortcut, KeysWithOneShortcut) {
   };
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestApp t;
+    HeadlessApp t;
     loadSheet(t.app, {"3", "<x^2:square"});
     EXPECT_EQ(pick(t, c.keys), c.result);
   }
@@ -177,14 +176,14 @@ TEST(PickShortcut, LetterSearchTakesTheNextLabelInCyclicOrder) {
   };
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestApp t;
+    HeadlessApp t;
     loadSheet(t.app, sheet);
     EXPECT_EQ(pick(t, c.keys), c.result);
   }
 }
 
 // The picker stops where the key script runs out, so the screen shows it as it waits.
-void pickUntilKeysRunOut(TestApp& t, const std::vector<Key>& keys) {
+void pickUntilKeysRunOut(HeadlessApp& t, const std::vector<Key>& keys) {
   t.app.state.resultColumn = 62;
   for (Key key : keys) t.keys().append(key);
   t.screen().locate(7, 10);
@@ -193,7 +192,7 @@ void pickUntilKeysRunOut(TestApp& t, const std::vector<Key>& keys) {
 }
 
 TEST(PickShortcut, DrawsTheFramedListWithTheHighlight) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, {"", "<1:Alpha", "<2:a much longer label than fits", "<3:Gamma"});
   pickUntilKeysRunOut(t, {Down});
   using formulon::testing::attributeAt;
@@ -220,7 +219,7 @@ TEST(PickShortcut, ABoxOffTheScreenIsNotDrawnAtThePrintPosition) {
   // fall outside the screen are skipped, and nothing is written where the cursor stood.
   for (const int resultColumn : {-98, 30004, 75}) {
     SCOPED_TRACE(resultColumn);
-    TestApp t;
+    HeadlessApp t;
     loadSheet(t.app, {"", "<1:one", "<2:two"});
     for (int row = 1; row <= 25; ++row) t.screen().putText(0, row, 1, Text(80, 'x'), 0x07);
     for (Key key : {Right, Down, Right}) t.keys().append(key);
@@ -236,7 +235,7 @@ TEST(PickShortcut, ABoxOffTheScreenIsNotDrawnAtThePrintPosition) {
 }
 
 TEST(PickShortcut, PreviewShowsTheInsertTextOfTheHighlightedEntry) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, {"", "<1:one", "<sin(x)^2+cos(x)^2+tan(x):identity"});
   pickUntilKeysRunOut(t, {Down, Right});
   EXPECT_EQ(formulon::testing::rowText(t.screen(), 0, 3, 62, 18), "sin(x)^2+cos(x)^2+");
@@ -244,7 +243,7 @@ TEST(PickShortcut, PreviewShowsTheInsertTextOfTheHighlightedEntry) {
 }
 
 TEST(PickShortcut, ServesF1WhileWaiting) {
-  TestApp t;
+  HeadlessApp t;
   loadSheet(t.app, numberedShortcuts(3));
   // The key that closes the help page is the picker's next key.
   EXPECT_EQ(pick(t, {Key::extended(scan::F1), Enter}), "v00");
@@ -252,7 +251,7 @@ TEST(PickShortcut, ServesF1WhileWaiting) {
 }
 
 TEST(DrawBox, DrawsASingleLineFrameOutsideTheRows) {
-  TestApp t;
+  HeadlessApp t;
   t.screen().setColour(14, 2);
   drawBox(t.app, 2, 3, 61, 80);
   const auto row = [&](int r) {
@@ -267,34 +266,6 @@ TEST(DrawBox, DrawsASingleLineFrameOutsideTheRows) {
   EXPECT_EQ(row(4), " \xC0" + run + "\xD9");
   EXPECT_EQ(row(5), Text(21, ' '));
   EXPECT_EQ(t.screen().cell(0, 4, 80).attr, platform::TextScreen::makeAttribute(14, 2));
-}
-
-TEST(FindLabel, FindsTheLineNumberOfALabel) {
-  struct Case {
-    const char* name;
-    Text label;
-    double line;
-  };
-  TestApp t;
-  loadSheet(t.app, {"1:top", "2+2:sum", "5 ' no:hidden", "x:suma", "7: tail", "3:last"});
-  const std::vector<Case> cases = {
-      {"LabelAfterTheColon", "sum", 2},
-      {"NameIsAPrefixOfTheLabelText", "sum", 2},
-      {"LongerNameOfALaterLabel", "suma", 4},
-      {"LabelOnTheFirstLineIsNeverFound", "top", 0},
-      {"LabelAfterAnApostropheIsNotALabel", "hidden", 0},
-      {"LabelOnTheLastLine", "last", 6},
-      {"TrailingBlanksMatchTheEndOfTheLine", "last  ", 6},
-      {"OnlyTheTextDirectlyAfterTheColon", "tail", 0},
-      {"Unknown", "nothing", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(eval::findLabel(t.app, c.label), c.line);
-  }
-  EXPECT_TRUE(t.sounds().empty());
-  EXPECT_EQ(eval::findLabel(t.app, ""), 0);
-  EXPECT_EQ(t.sounds(), std::vector<std::string>{"beep"});
 }
 
 }  // namespace

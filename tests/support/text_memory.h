@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/text.h"
-#include "state/text_pool.h"
 
 namespace formulon {
 
@@ -38,9 +37,9 @@ class ScopedTextMemory {
 // n + 1 bytes of the pool).
 inline void leaveFreeTextMemory(Text& filler, std::int64_t bytes) {
   releaseText(filler);
-  const std::int64_t size = freeTextMemory() - bytes - 1;
+  const std::int64_t size = TextPool::free() - bytes - 1;
   if (size > 0) filler.assign(static_cast<std::size_t>(size), 'm');
-  ASSERT_EQ(freeTextMemory(), bytes);
+  ASSERT_EQ(TextPool::free(), bytes);
 }
 
 }  // namespace testing

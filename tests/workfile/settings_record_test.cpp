@@ -2,23 +2,23 @@
 // ProgramState, each rounded to the nearest integer and only when it fits a 16-bit field.
 #include <gtest/gtest.h>
 
+#include "headless_app.h"
 #include "scratch_dir.h"
 #include "settings_text.h"
-#include "test_app.h"
 #include "workfile/working_file.h"
 
 namespace formulon::workfile {
 namespace {
 
 using formulon::testing::DefaultSettings;
+using formulon::testing::HeadlessApp;
 using formulon::testing::ScratchDir;
 using formulon::testing::settingsWith;
-using formulon::testing::TestApp;
 
 ProgramState loadSettings(const std::string& firstRecord) {
   ScratchDir scratch;
   scratch.write("TALLY.FML", firstRecord + "\r\nline\r\n");
-  TestApp test;
+  HeadlessApp test;
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
   loadWorkingFile(test.app, std::move(file));

@@ -11,20 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
+#include "headless_app.h"
 #include "scratch_dir.h"
 #include "settings_text.h"
-#include "test_app.h"
 #include "workfile/rescue_file.h"
 
 namespace formulon::workfile {
 namespace {
 
+using formulon::testing::cp437;
+using formulon::testing::cp437Text;
 using formulon::testing::DefaultSettings;
+using formulon::testing::HeadlessApp;
 using formulon::testing::ScratchDir;
-using formulon::testing::TestApp;
 
 // Loads bytes as a working file into the sheet of test.
-void loadBytes(TestApp& test, const ScratchDir& scratch, const std::string& bytes) {
+void loadBytes(HeadlessApp& test, const ScratchDir& scratch, const std::string& bytes) {
   scratch.write("TALLY.FML", bytes);
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
@@ -83,11 +86,7 @@ std::vector<RecordCase> recordCases() {
        "h\r\n" + repeat('y', 1096) + "\r\nz\r\n",
        {repeat('y', 1096), "z"}},
       {"NulBytesAreText", std::string("h\r\na\0b\r\n", 8), {std::string("a\0b", 3)}},
-      {"Cp437BytesAreKept",
-       "h\r\n\x9C"
-       "1+\xE4\r\n",
-       {"\x9C"
-        "1+\xE4"}},
+      {"Cp437BytesAreKept", "h\r\n" + cp437("£1+Σ") + "\r\n", {cp437("£1+Σ")}},
   };
 }
 
@@ -99,7 +98,7 @@ class RecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordTest, LoadsTheLines) {
   ScratchDir scratch;
-  TestApp test;
+  HeadlessApp test;
   loadBytes(test, scratch, GetParam().bytes);
   EXPECT_EQ(sheetLines(test.app), GetParam().lines);
 }
@@ -109,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(WorkingFile, RecordTest, ::testing::ValuesIn(recordCase
 
 TEST(WorkingFile, LoadsAtMostLines0To2001) {
   ScratchDir scratch;
-  TestApp test;
+  HeadlessApp test;
   std::string bytes = "first\r\n";
   for (int i = 0; i < 2100; ++i) bytes += "L" + std::to_string(i) + "\r\n";
   loadBytes(test, scratch, bytes);
@@ -120,7 +119,7 @@ TEST(WorkingFile, LoadsAtMostLines0To2001) {
 }
 
 TEST(WorkingFile, FileThatCouldNotBeOpenedLeavesTheSheet) {
-  TestApp test;
+  HeadlessApp test;
   test.app.sheet.line(1) = "' Could'nt open a working file.";
   loadWorkingFile(test.app, std::nullopt);
   EXPECT_EQ(test.app.state.lastLine, 0);
@@ -138,7 +137,7 @@ TEST(WorkingFile, RandomBytesLoadIntoTheSheet) {
       const unsigned pick = random() % 16;
       byte = pick == 0 ? '\r' : pick == 1 ? '\n' : pick == 2 ? '\0' : static_cast<char>(random());
     }
-    TestApp test;
+    HeadlessApp test;
     loadBytes(test, scratch, bytes);
     ASSERT_GE(test.app.state.lastLine, 0);
     ASSERT_LE(test.app.state.lastLine, 2001);
@@ -164,30 +163,26 @@ TEST(WorkingFile, SettingsRecordOfTheDefaults) {
 
 TEST(WorkingFile, SavesTheSettingsAndEveryLineWithCrLf) {
   ScratchDir scratch;
-  TestApp test;
+  HeadlessApp test;
   test.app.state.workFilePath = scratch.path("TALLY.FML");
   test.app.state.lastLine = 0;
   ASSERT_TRUE(saveWorkingFile(test.app, test.app.state.workFilePath));
   EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings + "\r\n\r\n");
 
   test.app.state.lastLine = 3;
-  test.app.sheet.line(0) =
-      "2x^3+\x9C"
-      "1";
+  test.app.sheet.line(0) = cp437Text("2x^3+£1");
   test.app.sheet.line(2) = "' note";
   test.app.sheet.line(3) = repeat('9', 2000);
   test.app.sheet.line(4) = "beyond the last line";
   ASSERT_TRUE(saveWorkingFile(test.app, test.app.state.workFilePath));
-  EXPECT_EQ(scratch.read("TALLY.FML"), DefaultSettings +
-                                           "\r\n2x^3+\x9C"
-                                           "1\r\n\r\n' note\r\n" +
-                                           repeat('9', 2000) + "\r\n");
+  EXPECT_EQ(scratch.read("TALLY.FML"),
+            DefaultSettings + cp437("\r\n2x^3+£1\r\n\r\n' note\r\n") + repeat('9', 2000) + "\r\n");
   EXPECT_TRUE(test.sounds().empty());
 }
 
 TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
   ScratchDir scratch;
-  TestApp saving;
+  HeadlessApp saving;
   saving.app.state.workFilePath = scratch.path("TALLY.FML");
   saving.app.state.lastLine = 2000;
   for (int i = 0; i <= 2000; ++i) {
@@ -195,7 +190,7 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
         repeat(static_cast<char>('a' + i % 26), static_cast<std::size_t>(1 + (i * 37) % 2000));
   }
   ASSERT_TRUE(saveWorkingFile(saving.app, saving.app.state.workFilePath));
-  TestApp loading;
+  HeadlessApp loading;
   std::optional<platform::ByteFile> file =
       platform::ByteFile::openForUpdate(scratch.path("TALLY.FML"));
   ASSERT_TRUE(file);
@@ -206,7 +201,7 @@ TEST(WorkingFile, FullSheetSurvivesASaveAndALoad) {
 
 TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
   ScratchDir scratch;
-  TestApp test;
+  HeadlessApp test;
   test.app.state.workFilePath = scratch.path("missing/TALLY.FML");
   test.app.state.lastLine = 0;
   test.app.sheet.line(0) = "kept";
@@ -228,7 +223,7 @@ TEST(WorkingFile, FailedOpenShowsTheDiskErrorAndTakesOneKey) {
 TEST(WorkingFile, FailedWriteKeepsTheOldFile) {
   ScratchDir scratch;
   scratch.write("TALLY.FML", "old content\r\n");
-  TestApp test;
+  HeadlessApp test;
   test.app.state.workFilePath = scratch.path("TALLY.FML");
   test.app.state.lastLine = 10;
   for (int i = 0; i <= 10; ++i) test.app.sheet.line(i) = repeat('n', 1500);
@@ -251,7 +246,7 @@ TEST(WorkingFile, WriteProtectedFileIsNotReplaced) {
   ScratchDir scratch;
   scratch.write("TALLY.FML", "protected\r\n");
   ASSERT_EQ(chmod(scratch.path("TALLY.FML").c_str(), 0444), 0);
-  TestApp test;
+  HeadlessApp test;
   test.app.state.lastLine = 0;
   EXPECT_FALSE(writeWorkingFile(test.app, scratch.path("TALLY.FML")));
   EXPECT_EQ(scratch.read("TALLY.FML"), "protected\r\n");
@@ -262,7 +257,7 @@ TEST(WorkingFile, RescueFileGoesToTheDataFolder) {
   const char* saved = getenv("XDG_DATA_HOME");
   const std::string savedValue = saved ? saved : "";
   setenv("XDG_DATA_HOME", scratch.path("data").c_str(), 1);
-  TestApp test;
+  HeadlessApp test;
   test.app.state.workFilePath = "/nowhere/TALLY.FML";
   test.app.state.lastLine = 1;
   test.app.sheet.line(0) = "1+1";

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "test_app.h"
+#include "headless_app.h"
 
 namespace formulon {
 namespace {
 
-using formulon::testing::TestApp;
+using formulon::testing::HeadlessApp;
 
 void fillSheet(App& app, int last) {
   app.state.lastLine = static_cast<std::int16_t>(last);
@@ -21,7 +21,7 @@ void fillSheet(App& app, int last) {
 }
 
 TEST(ProgramState, InsertJustBeyondTheEndMovesNoText) {
-  TestApp test;
+  HeadlessApp test;
   fillSheet(test.app, 2);
   test.app.state.currentLine = 3;
   insertLine(test.app);
@@ -30,8 +30,8 @@ TEST(ProgramState, InsertJustBeyondTheEndMovesNoText) {
   EXPECT_EQ(test.app.sheet.line(3), "");
 }
 
-TEST(ProgramState, InsertAtCapacityLosesTheLastLine) {
-  TestApp test;
+TEST(ProgramState, InsertAtCapacityMovesTheLastLineBeyondTheSheet) {
+  HeadlessApp test;
   fillSheet(test.app, 2000);
   test.app.state.currentLine = 5;
   insertLine(test.app);
@@ -41,11 +41,14 @@ TEST(ProgramState, InsertAtCapacityLosesTheLastLine) {
   EXPECT_EQ(test.app.sheet.line(6), "L5");
   EXPECT_EQ(test.app.sheet.line(2000), "L1999");
   EXPECT_EQ(test.app.sheet.line(2001), "");
+  std::vector<Text> beyond;
+  test.app.beyond.forEachLine([&beyond](const Text& line) { beyond.push_back(line); });
+  EXPECT_EQ(beyond, std::vector<Text>{"L2000"});
 }
 
 // A big-number command on line index 2000 inserts its answer line at 2001.
 TEST(ProgramState, InsertBelowTheLastReachableLineOnlyClearsTheSpareSlot) {
-  TestApp test;
+  HeadlessApp test;
   fillSheet(test.app, 2000);
   test.app.sheet.line(2001) = "spare";
   test.app.state.currentLine = 2001;
@@ -77,7 +80,7 @@ TEST(ProgramState, LinesBeyondTheSheetKeepTheOrderOfASheetWithRoom) {
 
 TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {
   formulon::testing::ScopedTextMemory pool(1 << 20);
-  TestApp test;
+  HeadlessApp test;
   fillSheet(test.app, 3);
   formulon::testing::leaveFreeTextMemory(test.app.sheet.line(Sheet::Slots - 1), 3499);
   test.app.state.currentLine = 1;
@@ -87,7 +90,7 @@ TEST(ProgramState, InsertWithTextMemoryShortStartsTheRecovery) {
 }
 
 TEST(ProgramState, DeleteMovesBothArraysUp) {
-  TestApp test;
+  HeadlessApp test;
   fillSheet(test.app, 3);
   test.app.state.currentLine = 1;
   deleteLine(test.app);
@@ -99,7 +102,7 @@ TEST(ProgramState, DeleteMovesBothArraysUp) {
 }
 
 TEST(ProgramState, SwapStaysWithinLines0To2000) {
-  TestApp test;
+  HeadlessApp test;
   fillSheet(test.app, 2000);
   test.app.state.moveMode = 1;
   test.app.state.currentLine = 2000;
@@ -118,7 +121,7 @@ TEST(ProgramState, SwapStaysWithinLines0To2000) {
 }
 
 TEST(ProgramState, ResetEmptiesTheNamedRegistersButNotTheLastOne) {
-  TestApp test;
+  HeadlessApp test;
   test.app.registers.upperRegs.fill(7);
   resetRegisters(test.app);
   for (std::size_t i = 0; i <= 30; ++i) EXPECT_EQ(test.app.registers.upperRegs[i], EmptyValue) << i;
