@@ -13,6 +13,10 @@ chmod 777 "$work"
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  # nobody may not reach the build folder (a checkout under /root): a copy runs from the scratch
+  # folder.
+  cp "$binary" "$work/formulon"
+  binary="$work/formulon"
 fi
 
 check_kept() {
