@@ -139,7 +139,7 @@ Decided labelOutcome(Evaluation& ev, const Text& name, double operand) {
     evalEvent(app, EvalEventKind::LabelNotFound);
     return {0, 0};
   }
-  if (line <= 11) return {operand, static_cast<int>(line) - 1};
+  if (line <= LastLineFunctionLine) return {operand, static_cast<int>(line) - 1};
   return {line, LabelOutcomes - 1};
 }
 
@@ -175,7 +175,8 @@ void reservedNotice(App& app) {
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 2);
-  app.sheet.setLineIfHeld(cursor + 1, "'< \x9F is reserved for the inverse function >");
+  app.sheet.setLineIfHeld(cursor + 1, Text("'< ") + static_cast<char>(glyph::Florin) +
+                                          " is reserved for the inverse function >");
   app.sheet.setLineIfHeld(cursor + 2, "'<   coming to the next program version   >");
   evalEvent(app, EvalEventKind::ReservedFunction);
 }
