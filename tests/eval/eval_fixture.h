@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "eval/evaluator.h"
 #include "headless_app.h"
 
 namespace formulon::eval::testing {
 
 using Sounds = std::vector<std::string>;
+// Formulas are written as the screen shows them (£2+£3) and read in code page 437.
+using formulon::testing::cp437;
+using formulon::testing::cp437Text;
 
 // A fresh program with every register empty, as after start-up, and x, y as the cells of the
 // line being evaluated. Its hooks are left empty: the evaluator serves no key and draws nothing
