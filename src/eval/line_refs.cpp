@@ -112,7 +112,9 @@ void loopLimitNotice(Evaluation& ev, int column) {
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 1);
-  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  // The notice names one level less than the limit.
+  app.sheet.setLineIfHeld(
+      cursor + 1, "'< Nested loop limit" + numberText(NestingLimit - 1) + " was exceeded >");
   ev.flow = Flow::EndAfterStep;
   evalEvent(app, EvalEventKind::LoopLimit, ev.source, column);
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
