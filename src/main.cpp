@@ -70,7 +70,7 @@ class SoundLog : public platform::Sound {
   SoundLog(platform::Sound* device, std::FILE* out) : device_(device), out_(out) {}
   void beep() override {
     if (device_ != nullptr) device_->beep();
-    line("beep");
+    line(std::string(platform::BeepLogLine));
   }
   void tone(int hz, double ticks) override {
     if (device_ != nullptr) device_->tone(hz, ticks);
@@ -78,7 +78,7 @@ class SoundLog : public platform::Sound {
   }
   void play(std::string_view macro) override {
     if (device_ != nullptr) device_->play(macro);
-    line("play " + std::string(macro));
+    line(platform::playLogLine(macro));
   }
 
  private:

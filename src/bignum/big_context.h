@@ -8,6 +8,10 @@
 
 namespace formulon::bignum {
 
+// Below this many free bytes of text memory a long calculation runs the memory check and gives
+// up or drops its caches; the evaluator's long functions and the memory check watch it too.
+inline constexpr std::int64_t CalculationMemoryReserve = 6000;
+
 // What the big-number code needs from the program around it. bignum works on texts only; where
 // a step needs a 64-bit start value, the F1 poll, the memory check or a beep, it calls one of
 // these. Core wires them to the evaluator and the screen; tests wire their own.

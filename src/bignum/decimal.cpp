@@ -1,6 +1,7 @@
 #include "bignum/decimal.h"
 
 #include "bignum/big_context.h"
+#include "bignum/engine.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,8 +11,6 @@
 namespace formulon::bignum {
 
 namespace {
-
-constexpr std::string_view ErrorText = "'ERROR";
 
 // A text as the engine reads it: cleaning drops the leading zeros of a number without a minus
 // sign (".05" keeps the zero after its point), while "-00.5" keeps both zeros.

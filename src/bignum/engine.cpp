@@ -32,7 +32,6 @@ struct Calculation {
   bool error = false;
 };
 
-constexpr std::string_view ErrorText = "'ERROR";
 // The start value of the cube root gets this many zeros behind the radicand's digits.
 constexpr std::size_t CubeRootGuardZeros = 15;
 // Newton steps of the cube root whose values are remembered to recognise a repeating sequence.

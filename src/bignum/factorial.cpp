@@ -12,12 +12,12 @@
 #include "bignum/function_steps.h"
 #include "bignum/ln_exp.h"
 #include "bignum/real.h"
+#include "bignum/value_bounds.h"
 
 namespace formulon::bignum {
 
 namespace {
 
-const Text CalculationInterrupted = "'Calculation was interrupted";
 const Text NoNumber = "..?";
 // Up to this many factors away from the cached factorial, multiplying or dividing by them is
 // faster than GMP's factorial, which builds n! from the primes up to n.
@@ -29,9 +29,6 @@ const char* const ShortFormBelow = "10";
 constexpr int FloatDigits = 16;
 // A short-form value below the smallest normal 64-bit float is written as the zero it would be.
 constexpr double SmallestFloat = std::numeric_limits<double>::min();
-// The evaluator's largest value: the length of the long forms grows with the logarithm of the
-// argument up to there.
-constexpr double EvaluatorCeiling = 9.999999999999998e199;
 
 enum class Way { Upwards, Downwards, Afresh };
 
@@ -220,7 +217,8 @@ struct LongForm {
 
 LongForm longFormOf(const Real& lnGammaEstimate, double z) {
   LongForm form;
-  form.decimals = static_cast<int>(6.5 * std::log(std::min(z, EvaluatorCeiling)) + 5);
+  // The length grows with the logarithm of the argument up to the evaluator's largest value.
+  form.decimals = static_cast<int>(6.5 * std::log(std::min(z, ValueCeiling)) + 5);
   const double v = mpfr_get_d(lnGammaEstimate.get(), MPFR_RNDN);
   // ln Gamma(z) cut after its point and that many decimals, then read by the exponential, which
   // appends ".0" and cleans: one character more.

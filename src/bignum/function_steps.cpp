@@ -30,7 +30,7 @@ bool interruptedNow(BigContext& context) {
 }
 
 bool memoryShort(BigContext& context) {
-  return context.hooks.checkMemory && context.hooks.checkMemory() < LowMemoryBytes;
+  return context.hooks.checkMemory && context.hooks.checkMemory() < CalculationMemoryReserve;
 }
 
 void beep(BigContext& context) {

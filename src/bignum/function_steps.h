@@ -9,8 +9,8 @@ namespace formulon::bignum {
 
 // The small steps the big-number functions share: texts, the F1 poll, the memory check, beeps.
 
-// Below this many free bytes of text memory a long calculation gives up or drops its caches.
-inline constexpr double LowMemoryBytes = 6000;
+// The answer of a function that F1 stopped.
+inline const Text CalculationInterrupted = "'Calculation was interrupted";
 
 // The first n characters of text: all of it when it is shorter, nothing for n <= 0.
 Text firstChars(std::string_view text, int n);
@@ -24,7 +24,7 @@ double leadingValue(std::string_view text);
 // A polling point for F1 between the steps of a long calculation; true once it was pressed.
 bool interruptedNow(BigContext& context);
 
-// Runs the memory check; true when less than LowMemoryBytes are free.
+// Runs the memory check; true when less than CalculationMemoryReserve bytes are free.
 bool memoryShort(BigContext& context);
 void beep(BigContext& context);
 

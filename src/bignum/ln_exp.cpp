@@ -11,7 +11,6 @@ namespace formulon::bignum {
 
 namespace {
 
-const Text CalculationInterrupted = "'Calculation was interrupted";
 constexpr long ShortestLn = 16;
 constexpr long ShortestExp = 20;
 constexpr double WrittenOutLimit = 150;

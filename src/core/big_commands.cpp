@@ -38,8 +38,8 @@ struct BigCommandLine {
   Text normalised;
 };
 
-// The engine reads a number from its last minus sign on ("12-5" is -5). The functions take their
-// 64-bit start values from the same text, so they get it in that form and both readings agree.
+// The engine reads a number from its last minus sign on ("12-5" is -5). The functions get the
+// operand in that form too, so that every command reads it alike.
 Text engineReading(const Text& clean) {
   const std::size_t minus = clean.rfind('-');
   if (minus == Text::npos || minus == 0) return clean;

@@ -149,6 +149,8 @@ void takeOption(const std::vector<std::string>& arguments, std::size_t& index, C
   error = "unknown option " + arguments[index] + " (try --help)";
 }
 
+constexpr std::string_view ExtOutsideLines = "--ext applies only to -e, -b and --print";
+
 // The shell runs without the screen, the key script and the working file.
 void checkCombinations(const CommandLine& options, std::string& error) {
   const bool screenRun = !options.keysFile.empty() || !options.screenFile.empty() ||
@@ -160,7 +162,7 @@ void checkCombinations(const CommandLine& options, std::string& error) {
   } else if (options.factor && (!options.printFile.empty() || !options.shellLines.empty())) {
     error = "--factor cannot be combined with -e, -b or --print";
   } else if (options.factor && options.extMode) {
-    error = "--ext applies only to -e, -b and --print";
+    error = ExtOutsideLines;
   } else if (runsFromShell(options) && screenRun) {
     error =
         "-e, -b, --print and --factor cannot be combined with --keys, --screen, "
@@ -170,7 +172,7 @@ void checkCombinations(const CommandLine& options, std::string& error) {
   } else if (options.format != ShellFormat::Plain && !runsFromShell(options)) {
     error = "--format applies only to -e, -b, --print and --factor";
   } else if (options.extMode && !runsFromShell(options)) {
-    error = "--ext applies only to -e, -b and --print";
+    error = ExtOutsideLines;
   } else if (options.digits && std::none_of(options.shellLines.begin(), options.shellLines.end(),
                                             [](const ShellLine& line) {
                                               return line.kind == ShellLine::Kind::BigNumber;

@@ -5,6 +5,7 @@
 
 #include "core/main_loop.h"
 #include "platform/cp437.h"
+#include "screen/layout.h"
 #include "screen/line_editor.h"
 
 namespace formulon {
@@ -98,7 +99,7 @@ void findNext(App& app) {
     }
     // The second pass ends at the start line; a start outside the sheet ends it just the same.
     if (wrapped) break;
-    app.sound().tone(3000, 0.2);
+    screen::endTone(app);
     next = 0;
     passEnd = start;
     wrapped = true;

@@ -37,10 +37,6 @@ bool ShellKeyboard::takeWaitingKey(platform::Key key) {
   return true;
 }
 
-void SoundRecord::tone(int hz, double ticks) {
-  cues_.push_back(platform::toneLogLine(hz, ticks));
-}
-
 TimeLimit::TimeLimit(double seconds)
     : seconds_(seconds),
       span_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(

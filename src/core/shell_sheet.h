@@ -7,6 +7,7 @@
 
 #include "core/shell_output.h"
 #include "platform/files.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
@@ -27,20 +28,6 @@ class ShellKeyboard : public platform::Keyboard {
 
  private:
   bool escapeWaiting_ = false;
-};
-
-// Keeps the sound cues of one line as the --sounds file writes them ("beep", "play L16N35",
-// "tone 2400 0.3").
-class SoundRecord : public platform::Sound {
- public:
-  void beep() override { cues_.emplace_back("beep"); }
-  void tone(int hz, double ticks) override;
-  void play(std::string_view macro) override { cues_.push_back("play " + std::string(macro)); }
-  void clear() { cues_.clear(); }
-  const std::vector<std::string>& cues() const { return cues_; }
-
- private:
-  std::vector<std::string> cues_;
 };
 
 // The seconds one line from the shell may run.
@@ -107,7 +94,7 @@ class ShellSheet {
 
   // What the last enter or command did: its sound cues, whether the time limit stopped it, and
   // the first event of its evaluation.
-  const std::vector<std::string>& cues() const { return sound_.cues(); }
+  const std::vector<std::string>& cues() const { return sound_.log(); }
   const TimeLimit& limit() const { return limit_; }
   const EvalEvent& event() const { return app_.evalEvents.first; }
 
@@ -116,7 +103,7 @@ class ShellSheet {
 
   platform::TextScreen screen_;
   ShellKeyboard keyboard_;
-  SoundRecord sound_;
+  platform::HeadlessSound sound_;  // the cues as the --sounds file writes them
   platform::LocalClock clock_;
   platform::Platform platform_{screen_, keyboard_, sound_, clock_};
   App app_{platform_};

@@ -13,7 +13,6 @@
 namespace formulon {
 namespace {
 
-constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 constexpr std::string_view UnreadableNotice =
     "' It is there but cannot be read: it stays as it is.";
 constexpr std::string_view ReadOnlyNotice = "' It is there but read-only: it stays as it is.";
@@ -108,7 +107,7 @@ void drawScreen(App& app) {
 std::string chooseWorkFilePath(std::string_view argumentText, const std::string& programDirectory) {
   const std::size_t start = std::min(argumentText.find_first_not_of(' '), argumentText.size());
   const std::string_view argument = argumentText.substr(start);
-  const std::string path(argument.size() > 3 ? argument : DefaultWorkFile);
+  const std::string path(argument.size() > 3 ? argument : workfile::DefaultWorkFile);
   if (platform::ByteFile::canOpenForReading(path)) return path;
   const std::string beside = programDirectory + path;
   if (!programDirectory.empty() && path.front() != '/' &&

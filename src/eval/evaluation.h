@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/glyphs.h"
 #include "platform/text.h"
 #include "state/app.h"
 
@@ -38,12 +39,8 @@ inline constexpr int Less = '<';
 inline constexpr int Equal = '=';
 inline constexpr int StoreAt = ';';
 inline constexpr int Arc = 'a';
-inline constexpr int LineReference = 0x9C;  // £
+inline constexpr int LineReference = glyph::Pound;
 }  // namespace code
-
-// Two bounds hold every stored value away from exact zero and from overflow.
-inline constexpr double Floor = EmptyValue;
-inline constexpr double Ceiling = 1e200;
 
 enum class Flow : std::uint8_t {
   Scanning,

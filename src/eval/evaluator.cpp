@@ -50,8 +50,8 @@ constexpr OperatorTables makeOperatorTables() {
   for (char c : std::string_view("sctqklneig|")) {
     tables.kind[static_cast<unsigned char>(c)] = OperatorKind::Function;
   }
-  for (int c : LineFunctionLetters) tables.kind[static_cast<unsigned>(c)] = OperatorKind::Line;
-  for (int c = 206; c <= 211; ++c) tables.kind[static_cast<unsigned>(c)] = OperatorKind::Line;
+  for (int line = FirstLineFunctionLine; line <= LastLineFunctionLine; ++line)
+    tables.kind[static_cast<unsigned>(lineFunctionCode(line))] = OperatorKind::Line;
   tables.kind[code::LineReference] = OperatorKind::Line;
   tables.kind[code::NegateMark] = OperatorKind::Negate;
   tables.kind[code::Equal] = OperatorKind::Equal;
@@ -87,7 +87,7 @@ void emitOnTop(Machine& m, OpCode code) {
 
 void closeTerm(Machine& m, int c, TermRole top);
 
-// The operand, held between the floor and the ceiling, becomes the top value of a product.
+// The operand, held between EmptyValue and ValueCeiling, becomes the top value of a product.
 void storeProduct(Machine& m) {
   emitOnTop(m, OpCode::StoreProduct);
   m.setTopOperator(code::ProductMark);
@@ -501,7 +501,7 @@ class RoomInUse {
 
 // Evaluations end at once while interrupted, and beyond the nesting limit.
 bool returnsAtOnce(const App& app) {
-  return app.state.interrupted != 0 || app.references.nestingDepth > 100;
+  return app.state.interrupted != 0 || app.references.nestingDepth > NestingLimit;
 }
 
 }  // namespace

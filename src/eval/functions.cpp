@@ -156,7 +156,7 @@ double power(App& app, double base, double exponent) {
     // The magnitude's power, negated.
     if (std::floor(exponent) != exponent) evalEvent(app, EvalEventKind::NegativePower);
   }
-  if (std::fabs(base) <= Floor) return 0;
+  if (std::fabs(base) <= EmptyValue) return 0;
   const long double exponentOfE = std::log(std::fabs(static_cast<long double>(base))) * exponent;
   return clampedExtendedExp(app, exponentOfE) * sign;
 }
@@ -164,7 +164,7 @@ double power(App& app, double base, double exponent) {
 // value and result may be the same cell (the postfix "!" on the running product).
 void factorial(App& app, double& value, double fractionFlag, int /*base*/, double& result,
                double& exponent) {
-  if (checkMemory(app) < CalculationMemoryReserve) return;
+  if (checkMemory(app) < bignum::CalculationMemoryReserve) return;
   if (value == 0) {
     value = result = 1;
     return;
@@ -184,7 +184,7 @@ void factorial(App& app, double& value, double fractionFlag, int /*base*/, doubl
   } else if (a < 121) {
     for (double m = 1; m <= a; ++m) {
       product *= m;
-      if (product > 1e200 || app.state.interrupted != 0) {
+      if (product > ValueCeiling || app.state.interrupted != 0) {
         evalEvent(app, EvalEventKind::FactorialLimited);
         break;
       }

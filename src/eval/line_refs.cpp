@@ -112,7 +112,9 @@ void loopLimitNotice(Evaluation& ev, int column) {
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 1);
-  app.sheet.setLineIfHeld(cursor + 1, "'< Nested loop limit" + numberText(99) + " was exceeded >");
+  // The notice names one level less than the limit.
+  app.sheet.setLineIfHeld(
+      cursor + 1, "'< Nested loop limit" + numberText(NestingLimit - 1) + " was exceeded >");
   ev.flow = Flow::EndAfterStep;
   evalEvent(app, EvalEventKind::LoopLimit, ev.source, column);
   app.state.interrupted = 1;  // every evaluation still running ends at its next line reference
@@ -139,7 +141,7 @@ Decided labelOutcome(Evaluation& ev, const Text& name, double operand) {
     evalEvent(app, EvalEventKind::LabelNotFound);
     return {0, 0};
   }
-  if (line <= 11) return {operand, static_cast<int>(line) - 1};
+  if (line <= LastLineFunctionLine) return {operand, static_cast<int>(line) - 1};
   return {line, LabelOutcomes - 1};
 }
 
@@ -175,7 +177,8 @@ void reservedNotice(App& app) {
   insertLine(app);
   const int cursor = app.state.currentLine;
   copyLine(app, cursor, cursor + 2);
-  app.sheet.setLineIfHeld(cursor + 1, "'< \x9F is reserved for the inverse function >");
+  app.sheet.setLineIfHeld(cursor + 1, Text("'< ") + static_cast<char>(glyph::Florin) +
+                                          " is reserved for the inverse function >");
   app.sheet.setLineIfHeld(cursor + 2, "'<   coming to the next program version   >");
   evalEvent(app, EvalEventKind::ReservedFunction);
 }

@@ -165,15 +165,27 @@ inline constexpr int ProgressInterval = 1000;
 
 // u w j d stand for lines 2-5; 206-211, reached only through labels, for lines 6-11.
 inline constexpr std::array<int, 4> LineFunctionLetters = {'u', 'w', 'j', 'd'};
-inline int lineFunctionCode(int lineNumber) {
-  return lineNumber <= 5 ? LineFunctionLetters[static_cast<std::size_t>(lineNumber - 2)]
-                         : 200 + lineNumber;
+inline constexpr int FirstLineFunctionLine = 2;
+inline constexpr int LastLineFunctionLine = 11;
+constexpr int lineFunctionCode(int lineNumber) {
+  const auto letter = static_cast<std::size_t>(lineNumber - FirstLineFunctionLine);
+  return letter < LineFunctionLetters.size() ? LineFunctionLetters[letter] : 200 + lineNumber;
 }
-inline int lineNumberOf(int lineFunction) {
-  for (std::size_t i = 0; i < LineFunctionLetters.size(); ++i) {
-    if (LineFunctionLetters[i] == lineFunction) return static_cast<int>(i) + 2;
-  }
-  return lineFunction - 200;
+
+namespace detail {
+// The line number of each line function's code: lineFunctionCode read backwards.
+constexpr std::array<std::int8_t, 256> makeLineNumbers() {
+  std::array<std::int8_t, 256> lines{};
+  for (int line = FirstLineFunctionLine; line <= LastLineFunctionLine; ++line)
+    lines[static_cast<std::size_t>(lineFunctionCode(line))] = static_cast<std::int8_t>(line);
+  return lines;
+}
+inline constexpr std::array<std::int8_t, 256> LineNumbers = makeLineNumbers();
+}  // namespace detail
+
+inline int lineNumberOf(std::uint8_t lineFunction) {
+  assert(detail::LineNumbers[lineFunction] != 0);
+  return detail::LineNumbers[lineFunction];
 }
 
 // value>£n: value (the running product with the sign of its term) is written in front of the
@@ -191,7 +203,7 @@ double labelLineNumber(App& app, const Text& name);
 // The decision of a label reference that names a line: 0 when it names none that can be reached
 // (the operand is then 0, with a beep), 1..10 for the lines 2..11 (a function of the next
 // operand), 11 for a line above 11 (the operand is its number).
-inline constexpr int LabelOutcomes = 12;
+inline constexpr int LabelOutcomes = LastLineFunctionLine + 1;
 Decided labelOutcome(Evaluation& ev, const Text& name, double operand);
 
 // Functions (functions.cpp).

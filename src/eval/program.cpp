@@ -55,18 +55,18 @@ constexpr std::uint32_t highWordOfMagnitude(double value) {
 
 [[gnu::always_inline]] inline bool withinBounds(double value) {
   // A high word strictly between those of the bounds settles it without floating-point compares.
-  constexpr std::uint32_t Low = highWordOfMagnitude(Floor) + 1;
-  constexpr std::uint32_t Span = highWordOfMagnitude(Ceiling) - Low;
+  constexpr std::uint32_t Low = highWordOfMagnitude(EmptyValue) + 1;
+  constexpr std::uint32_t Span = highWordOfMagnitude(ValueCeiling) - Low;
   if (highWordOfMagnitude(value) - Low < Span) return true;
   const double magnitude = std::fabs(value);
-  return magnitude >= Floor && magnitude < Ceiling;
+  return magnitude >= EmptyValue && magnitude <= ValueCeiling;
 }
 
 // A finite value outside the bounds is moved to the nearest bound, keeping its sign.
 [[gnu::always_inline]] inline void holdWithinBounds(double& value) {
   const double magnitude = std::fabs(value);
-  if (magnitude < Floor) value = value == 0 ? Floor : std::copysign(Floor, value);
-  if (magnitude >= Ceiling) value = std::copysign(ValueCeiling, value);
+  if (magnitude < EmptyValue) value = value == 0 ? EmptyValue : std::copysign(EmptyValue, value);
+  if (magnitude > ValueCeiling) value = std::copysign(ValueCeiling, value);
 }
 
 // The product mark on top stays. A product within the bounds is finite: one test serves both.
@@ -81,12 +81,12 @@ constexpr std::uint32_t highWordOfMagnitude(double value) {
   top = operand;
 }
 
-// Division by 0 cannot fault: the divisor is held at the floor, with its sign.
+// Division by 0 cannot fault: the divisor is held at EmptyValue, with its sign.
 [[gnu::always_inline]] inline void divideTop(double& operand, double top) {
   if (operand == 0) {
-    operand = Floor;
-  } else if (std::fabs(operand) < Floor) {
-    operand = std::copysign(Floor, operand);
+    operand = EmptyValue;
+  } else if (std::fabs(operand) < EmptyValue) {
+    operand = std::copysign(EmptyValue, operand);
   }
   assignFinite(operand, top / operand);
 }
@@ -97,13 +97,13 @@ constexpr std::uint32_t highWordOfMagnitude(double value) {
   if (op.negate) product = -product;
   double& sum = ev.value(op.other);
   assignFinite(sum, sum - product);
-  if (std::fabs(sum) < Floor) sum = Floor;  // the sign of a vanishing sum is not kept
+  if (std::fabs(sum) < EmptyValue) sum = EmptyValue;  // the sign of a vanishing sum is not kept
 }
 
 // ">" and a register: a stored 0 reads as an unset register.
 [[gnu::always_inline]] inline void storeRegister(Evaluation& ev, const Op& op) {
   double v = ev.value(op.slot);
-  if (std::fabs(v) < Floor) v = Floor;
+  if (std::fabs(v) < EmptyValue) v = EmptyValue;
   if (op.negate) v = -v;
   ev.cell(op.cell) = v;
 }
@@ -138,7 +138,7 @@ void pollEvents(App& app) {
     f = operand;  // the argument of a line function arrives in register f
     operand = lineNumberOf(op.letter);
   }
-  if (std::fabs(f) < Floor) f = Floor;
+  if (std::fabs(f) < EmptyValue) f = EmptyValue;
   // The line number is the operand's whole part: outside 2..2000 it is just a number.
   if (!(operand >= FirstReachable + 1 && operand < LastReachable + 2)) return {operand, 0};
   const int n = static_cast<int>(operand) - 1;
@@ -521,7 +521,7 @@ Negate:
 EqualConstant:
   operand = op->value;  // and on as Equal
 Equal:
-  if (std::fabs(operand) < Floor) operand = Floor;
+  if (std::fabs(operand) < EmptyValue) operand = EmptyValue;
   operand = operand == VALUE(op->slot) ? -1 : 0;
   VALUE(op->slot) = 1;  // the product marker below multiplies 1 by the comparison
   FORMULON_NEXT;

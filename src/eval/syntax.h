@@ -83,10 +83,10 @@ using FoldTable = std::array<std::uint8_t, 256>;
 constexpr FoldTable makeFoldTable() {
   FoldTable table{};
   for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-  table[0x86] = glyph::RingA;
-  table[0x84] = glyph::UmlautA;
-  table[0x94] = glyph::UmlautO;
-  table[0x81] = glyph::UmlautU;
+  table[glyph::SmallRingA] = glyph::RingA;
+  table[glyph::SmallUmlautA] = glyph::UmlautA;
+  table[glyph::SmallUmlautO] = glyph::UmlautO;
+  table[glyph::SmallUmlautU] = glyph::UmlautU;
   table['v'] = 'V';
   table['m'] = 'M';
   return table;
@@ -116,27 +116,5 @@ inline int digitValue(std::uint8_t c, int base) {
   }
   return -1;
 }
-
-// A function name of the name extension: when letter is followed by rest, the whole name stands
-// for the operator code.
-struct LongName {
-  char letter;
-  std::string_view rest;
-  std::uint8_t code;
-};
-
-// "pi" is not here: the constant's own action skips its "i".
-inline constexpr std::array<LongName, 10> LongNames = {{
-    {'s', "in", 's'},
-    {'s', "qr", 'q'},
-    {'c', "os", 'c'},
-    {'t', "an", 't'},
-    {'a', "rc", 'a'},
-    {'a', "bs", '|'},
-    {'i', "nt", 'i'},
-    {'l', "og", 'l'},
-    {'l', "n", 'n'},
-    {'e', "xp", 'e'},
-}};
 
 }  // namespace formulon::eval

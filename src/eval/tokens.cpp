@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eval/evaluation.h"
 #include "eval/syntax.h"
+#include "state/function_names.h"
 
 namespace formulon::eval {
 
@@ -39,11 +41,6 @@ class Reader {
   int length_;
 };
 
-// Assigns value only when it is finite: a digit that overflows the literal has no effect.
-void assignFinite(double& target, double value) {
-  if (std::isfinite(value)) target = value;
-}
-
 // The literal that starts at position from in the given base (after a base prefix, from may hold
 // no digit at all: the number is then 0). Blanks inside are skipped, the first point counts, and
 // a "!" ends the literal, which is then replaced by its factorial. The token ends on the
@@ -78,6 +75,7 @@ void readLiteral(const Reader& reader, int from, int base, Token& token) {
         break;
       }
     }
+    // A digit that overflows the literal has no effect.
     if (point) {
       scale *= base;
       assignFinite(value, value + digit / scale);
@@ -102,16 +100,17 @@ void readPrefix(const Reader& reader, int position, int c, int extMode, Token& t
   } else if (c == '=') {
     token.last = position + 1;  // the operator is written "==": its second character is not read
   } else if (extMode != 0) {
-    for (const LongName& name : LongNames) {
-      if (name.letter != c) continue;
+    // "pi" never comes here: the constant's own action skips its "i".
+    for (const FunctionName& function : FunctionNames) {
+      if (static_cast<unsigned char>(function.name.front()) != c) continue;
       int at = position;
       bool matches = true;
-      for (const char expected : name.rest) {
+      for (const char expected : function.name.substr(1)) {
         matches = matches && reader.at(++at) == static_cast<unsigned char>(expected);
       }
       if (!matches) continue;
       token.last = at;
-      token.code = name.code;
+      token.code = static_cast<std::uint8_t>(function.op);
       return;
     }
   }

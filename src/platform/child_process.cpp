@@ -48,6 +48,12 @@ void giveBackSlot(int slot) {
   child.folder[0] = '\0';
 }
 
+// The child leads a process group of its own, so that whatever it starts dies with it: the group
+// is killed, and the child alone should the group not be there.
+void killGuest(pid_t pid) {
+  if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+}
+
 void reap(pid_t pid) {
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -104,6 +110,9 @@ void standardStreams(int output) {
 
 // Between the vfork and the exec: system calls only, on memory the parent does not read.
 [[noreturn]] void runChild(char* const argv[], int output, pid_t parent) {
+  // Before the exec, and so before the parent goes on (vfork): it never sees the child outside
+  // its group.
+  if (::setpgid(0, 0) != 0) ::_exit(127);
   defaultSignals();
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   // The program ended before the kernel could be asked to tell: nobody would stop the child.
@@ -251,7 +260,7 @@ bool ChildProcess::ended() {
 
 void ChildProcess::stop() {
   if (stillOurs()) {
-    ::kill(pid_, SIGKILL);
+    killGuest(pid_);
     reap(pid_);
     liveTable[static_cast<std::size_t>(slot_)].pid = 0;
   }
@@ -268,7 +277,7 @@ void ChildProcess::stop() {
 
 void endChildren() {
   for (LiveChild& child : liveTable) {
-    if (child.pid > 0) ::kill(child.pid, SIGKILL);
+    if (child.pid > 0) killGuest(child.pid);
   }
   for (LiveChild& child : liveTable) {
     if (child.pid > 0) reap(child.pid);

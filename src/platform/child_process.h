@@ -18,8 +18,9 @@ namespace formulon::platform {
 // signal, SIGHUP and SIGINT start blocked in it, so that a guest which must tidy up can install
 // its handlers first.
 //
-// Dropping the object kills the child with SIGKILL (which ends it also when it is stopped), reaps
-// it and removes the folder with whatever is in it. The exit paths that do not unwind (an end
+// The child leads a process group of its own. Dropping the object kills that group with SIGKILL
+// (which ends it also when it is stopped, and ends what the child started with it), reaps the
+// child and removes the folder with whatever is in it. The exit paths that do not unwind (an end
 // signal, a crash) do the same for every child through endChildren().
 class ChildProcess {
  public:
@@ -44,7 +45,7 @@ class ChildProcess {
   void waitFor(std::chrono::milliseconds time) const;
   // Whether the child has ended; reaps it then. Never blocks.
   bool ended();
-  // Kills and reaps the child and removes its folder; idempotent.
+  // Kills the child's group, reaps the child and removes its folder; idempotent.
   void stop();
   const std::string& folder() const { return folder_; }
 
@@ -60,8 +61,8 @@ class ChildProcess {
   std::string folder_;
 };
 
-// Kills and reaps every child still alive and removes their folders: for the exit paths that do
-// not unwind. Async-signal-safe, so that a crash handler may call it.
+// Kills the group of every child still alive, reaps the children and removes their folders: for
+// the exit paths that do not unwind. Async-signal-safe, so that a crash handler may call it.
 void endChildren();
 
 // Removes the folder at path and the plain files in it (a guest's folder holds no others).

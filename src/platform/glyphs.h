@@ -13,4 +13,9 @@ inline constexpr std::uint8_t UmlautA = 0x8E;  // Ä
 inline constexpr std::uint8_t UmlautO = 0x99;  // Ö
 inline constexpr std::uint8_t UmlautU = 0x9A;  // Ü
 inline constexpr std::uint8_t UmlautE = 0x89;  // ë, a register with no upper-case form
+// The small forms, which name the same registers as the capitals.
+inline constexpr std::uint8_t SmallRingA = 0x86;    // å
+inline constexpr std::uint8_t SmallUmlautA = 0x84;  // ä
+inline constexpr std::uint8_t SmallUmlautO = 0x94;  // ö
+inline constexpr std::uint8_t SmallUmlautU = 0x81;  // ü
 }  // namespace formulon::glyph

@@ -73,14 +73,18 @@ std::string toneLogLine(int hz, double ticks) {
   return buffer;
 }
 
+std::string playLogLine(std::string_view macro) {
+  return "play " + std::string(macro);
+}
+
 void HeadlessSound::beep() {
-  log_.emplace_back("beep");
+  log_.emplace_back(BeepLogLine);
 }
 void HeadlessSound::tone(int hz, double ticks) {
   log_.push_back(toneLogLine(hz, ticks));
 }
 void HeadlessSound::play(std::string_view macro) {
-  log_.push_back("play " + std::string(macro));
+  log_.push_back(playLogLine(macro));
 }
 
 }  // namespace formulon::platform

@@ -97,7 +97,9 @@ struct HeadlessPlatform {
   Platform platform{screen, keyboard, sound, clock, &clipboard};
 };
 
-// One line of the sound log for a tone, as in "tone 2400 0.3".
+// The lines of the sound log, one per cue: "beep", "tone 2400 0.3", "play L16N35".
+inline constexpr std::string_view BeepLogLine = "beep";
 std::string toneLogLine(int hz, double ticks);
+std::string playLogLine(std::string_view macro);
 
 }  // namespace formulon::platform

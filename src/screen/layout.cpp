@@ -125,6 +125,10 @@ void drawRegisterPanel(App& app) {
   }
 }
 
+void endTone(App& app) {
+  app.sound().tone(3000, 0.2);
+}
+
 void drawStatusLine(App& app) {
   platform::TextScreen& screen = app.screen();
   const ProgramState& state = app.state;
@@ -142,7 +146,7 @@ void drawStatusLine(App& app) {
     screen.print(printedNumber(state.cursorColumn + 1));
   } else {
     screen.print(" End");
-    app.sound().tone(3000, 0.2);
+    endTone(app);
   }
   padTo(app, 25);
   if (app.beyond.lineMoved()) {

@@ -11,5 +11,7 @@ void drawTitleAndHelp(App& app);
 // The four-row panel of registers f, x, y, z.
 void drawRegisterPanel(App& app);
 void drawStatusLine(App& app);
+// The tone of an end reached: the status line at the last line, Find wrapping to the top.
+void endTone(App& app);
 
 }  // namespace formulon::screen

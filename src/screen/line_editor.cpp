@@ -10,6 +10,7 @@
 #include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/shortcuts.h"
+#include "state/function_names.h"
 
 namespace formulon::screen {
 
@@ -25,26 +26,9 @@ constexpr int MotionSteps = 20;
 constexpr int BottomRow = 25;
 
 // Separators of the word motions; a position beyond the end of the text counts as one too.
-constexpr std::string_view WordSeparators = " (,.\x9C";  // the last is the pound sign
-
-// The function-name extension: a typed character and the text inserted instead.
-struct Expansion {
-  char typed;
-  std::string_view text;
-};
-constexpr std::array<Expansion, 11> Expansions = {{
-    {'s', "sin "},
-    {'c', "cos "},
-    {'t', "tan "},
-    {'|', "abs "},
-    {'q', "sqr "},
-    {'i', "int "},
-    {'e', "exp "},
-    {'l', "log "},
-    {'a', "arc "},
-    {'n', "ln "},
-    {'p', "pi "},
-}};
+constexpr std::array<char, 5> WordSeparatorBytes = {' ', '(', ',', '.',
+                                                    static_cast<char>(glyph::Pound)};
+constexpr std::string_view WordSeparators(WordSeparatorBytes.data(), WordSeparatorBytes.size());
 
 // One editing visit. The destructor gives extMode back its value for after the visit on every
 // path out, also when the memory-full recovery unwinds through the editor.
@@ -112,18 +96,18 @@ void insertText(Editor& editor, std::string_view ins) {
 
 void typeCharacter(Editor& editor, std::uint8_t typed) {
   const char character = static_cast<char>(typed);
-  std::string_view ins(&character, 1);
   if (editor.state.extMode == 1) {
     if (typed == '\'' || typed == ':') {
       // A comment or label follows: it is typed plainly until the editor returns.
       editor.state.extMode = 0;
       editor.savedExtend = 1;
     }
-    for (const Expansion& expansion : Expansions) {
-      if (expansion.typed == character) ins = expansion.text;
+    // The function-name extension writes the operator's name and a blank instead.
+    for (const FunctionName& function : FunctionNames) {
+      if (function.op == character) return insertText(editor, Text(function.name) + ' ');
     }
   }
-  insertText(editor, ins);
+  insertText(editor, std::string_view(&character, 1));
 }
 
 void backspace(Editor& editor, std::uint8_t) {
@@ -205,8 +189,9 @@ void pickShortcutText(Editor& editor, std::uint8_t) {
 
 void insertSymbol(Editor& editor, std::uint8_t scanCode) {
   // F4 .. F8 in scan-code order.
-  constexpr std::array<std::string_view, 5> Symbols = {"\x9F", "\x9C", "@", "*", "^"};
-  insertText(editor, Symbols[static_cast<std::size_t>(scanCode - scan::F4)]);
+  static constexpr std::array<char, 5> Symbols = {static_cast<char>(glyph::Florin),
+                                                  static_cast<char>(glyph::Pound), '@', '*', '^'};
+  insertText(editor, std::string_view(&Symbols[static_cast<std::size_t>(scanCode - scan::F4)], 1));
 }
 
 void cursorLeft(Editor& editor, std::uint8_t) {

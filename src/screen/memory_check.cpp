@@ -28,7 +28,7 @@ void drawMemoryFullScreen(App& app) {
 void checkMemory(App& app, double& free) {
   if (free != ShowAlways) {
     free = static_cast<double>(freeTextMemory());
-    if (free > CalculationMemoryReserve) return;
+    if (free > bignum::CalculationMemoryReserve) return;
   }
   drawMemoryFullScreen(app);
   // F1 and F2 are served while the screen waits, whoever called it.

@@ -44,13 +44,14 @@ DigitTemplate chooseTemplate(int paletteEntry13, int textColor) {
 
 // A value reduced to 15 significant decimal digits: |x| = d0.d1d2...d14 x 10^exponent.
 struct SignificantDigits {
+  static constexpr int Count = 15;
   bool negative = false;
-  std::array<char, 15> digits{};
+  std::array<char, Count> digits{};
   int exponent = 0;
 
   int digitAt(int place) const {
     const int index = exponent - place;
-    return index >= 0 && index < 15 ? digits[static_cast<std::size_t>(index)] - '0' : 0;
+    return index >= 0 && index < Count ? digits[static_cast<std::size_t>(index)] - '0' : 0;
   }
 };
 
@@ -60,7 +61,7 @@ SignificantDigits significantDigitsOf(double x) {
   SignificantDigits value;
   value.negative = std::signbit(x);
   value.digits[0] = buffer[0];
-  for (std::size_t i = 1; i < 15; ++i) value.digits[i] = buffer[i + 1];
+  for (std::size_t i = 1; i < value.digits.size(); ++i) value.digits[i] = buffer[i + 1];
   value.exponent = std::atoi(buffer + 17);
   return value;
 }

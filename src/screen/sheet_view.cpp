@@ -1,8 +1,11 @@
 #include "screen/sheet_view.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "platform/glyphs.h"
 #include "screen/draw.h"
 #include "screen/number_field.h"
 
@@ -10,9 +13,19 @@ namespace formulon::screen {
 
 namespace {
 
-// The register list's one-character names by index of upperRegs (0 is not listed).
-constexpr std::string_view RegisterNames = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ\x86\x84\x94\x81";
 constexpr int LastListedRegister = 30;
+// The register list's one-character names by index of upperRegs (0 is not listed): @, A-Z and
+// the small forms å ä ö ü.
+constexpr std::array<std::uint8_t, LastListedRegister + 1> RegisterNames = [] {
+  std::array<std::uint8_t, LastListedRegister + 1> names{'@'};
+  for (int letter = 'A'; letter <= 'Z'; ++letter)
+    names[static_cast<std::size_t>(letter - 'A' + 1)] = static_cast<std::uint8_t>(letter);
+  names[27] = glyph::SmallRingA;
+  names[28] = glyph::SmallUmlautA;
+  names[29] = glyph::SmallUmlautO;
+  names[30] = glyph::SmallUmlautU;
+  return names;
+}();
 constexpr int ListCellWidth = 17;
 constexpr int ListRows = 6;
 
@@ -70,8 +83,7 @@ void drawRegisterListRow(App& app, int& counter) {
       continue;
     }
     app.screen().printChar(' ');
-    app.screen().printChar(
-        static_cast<std::uint8_t>(RegisterNames[static_cast<std::size_t>(counter)]));
+    app.screen().printChar(RegisterNames[static_cast<std::size_t>(counter)]);
     writeNumberField(app, registers[static_cast<std::size_t>(counter)]);
   }
 }

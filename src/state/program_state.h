@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "bignum/value_bounds.h"
 #include "platform/text.h"
 
 namespace formulon {
 
-// The value of a register that has not been set, and the stored form of a zero result: stored
-// values stay between 1e-99 and ValueCeiling in magnitude, so a register set to 0 reads as empty.
-inline constexpr double EmptyValue = 1e-99;
-inline constexpr double ValueCeiling = 1e200 - 1e184;  // 9.999999999999998e199
 // This literal, not a computed pi/180: the degree conversions of the formulas rely on it.
 inline constexpr double DegToRad = 0.0174532925199433;
 

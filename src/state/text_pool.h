@@ -12,8 +12,7 @@ namespace formulon {
 inline constexpr std::int64_t LoadMemoryFloor = 3000;
 // Inserting a line or typing into one below this many free bytes starts the memory-full recovery.
 inline constexpr std::int64_t EditMemoryReserve = 3500;
-// A long calculation runs the memory check (and gives up) at or below this many free bytes.
-inline constexpr std::int64_t CalculationMemoryReserve = 6000;
+// A long calculation runs the memory check below bignum::CalculationMemoryReserve free bytes.
 
 // The capacity of the pool may not be set below this: the thresholds need room above them.
 inline constexpr std::int64_t SmallestTextMemory = 16384;

@@ -31,7 +31,7 @@ std::string timeStamp() {
 // rescued sheet keeps the working file's extension and opens as a working file.
 fs::path freeRescueName(const fs::path& directory, const std::string& workFilePath) {
   fs::path name = fs::path(workFilePath).filename();
-  if (name.empty()) name = "TALLY.FML";
+  if (name.empty()) name = DefaultWorkFile;
   const std::string stem = name.stem().string() + "-" + timeStamp();
   const std::string extension = name.extension().string();
   fs::path candidate = directory / (stem + extension);

@@ -2,12 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/text.h"
 #include "state/app.h"
 
 namespace formulon::workfile {
+
+// The working file's name when the command line names none.
+inline constexpr std::string_view DefaultWorkFile = "TALLY.FML";
 
 // Reads the open working file into the sheet and ProgramState: the "ZQA=" settings record, then
 // one record per line, lines 0..2001 at most; sets lastLine. A record ends at CR LF, at a bare LF

@@ -273,7 +273,7 @@ TEST_F(FactorialTest, F1StopsTheExactProductAndEmptiesTheCache) {
   EXPECT_EQ(bigFactorial(context(), "990"), "'Calculation was interrupted");
   EXPECT_TRUE(caches().factorialCache.empty());
   EXPECT_EQ(caches().factorialCacheN, 0);
-  test.app.state.interrupted = 0;
+  interruptedFlag = 0;
   pressF1AtPoll(0);
   EXPECT_EQ(factorialText(context(), 5), "120");
 }
@@ -283,7 +283,7 @@ TEST_F(FactorialTest, F1DoesNotStopTheLongForms) {
     const Text answer = bigFactorial(context(), n);
     pressF1AtPoll(1);
     EXPECT_EQ(bigFactorial(context(), n), answer) << n;
-    test.app.state.interrupted = 0;
+    interruptedFlag = 0;
   }
 }
 

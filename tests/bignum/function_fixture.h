@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -12,19 +13,23 @@
 #include "bignum/factorial.h"
 #include "bignum/ln_exp.h"
 #include "bignum/trig.h"
-#include "test_app.h"
+#include "text_memory.h"
 #include "true_values.h"
 
 namespace formulon::bignum::testing {
 
-// A fresh App whose big-number hooks are wired to the evaluator and the screen, with the
-// functions called the way the Ctrl+Enter commands call them.
+// A fresh context, with the functions called the way the Ctrl+Enter commands call them. The
+// functions take no start value from the evaluator, so none is wired; beeps are counted, and
+// interruptedFlag is the program's flag that F1 sets.
 class BigFunctionTest : public ::testing::Test {
  protected:
-  formulon::testing::TestApp test;
+  BigFunctionTest() {
+    context_.interrupted = &interruptedFlag;
+    context_.hooks.beep = [this] { ++beeps_; };
+  }
 
-  BigContext& context() { return test.app.big; }
-  BigCaches& caches() { return test.app.big.caches; }
+  BigContext& context() { return context_; }
+  BigCaches& caches() { return context_.caches; }
 
   Text ln(const Text& value) {
     Text result;
@@ -47,10 +52,7 @@ class BigFunctionTest : public ::testing::Test {
     return result;
   }
 
-  int beeps() const {
-    const auto& log = test.sounds();
-    return static_cast<int>(std::count(log.begin(), log.end(), "beep"));
-  }
+  int beeps() const { return beeps_; }
   // The memory check reports this many free bytes from now on.
   void setFreeMemory(double bytes) {
     context().hooks.checkMemory = [bytes] { return bytes; };
@@ -60,7 +62,7 @@ class BigFunctionTest : public ::testing::Test {
   void pressF1AtPoll(int poll) {
     polls = 0;
     context().hooks.pollF1 = [this, poll] {
-      if (++polls == poll) test.app.state.interrupted = 1;
+      if (++polls == poll) interruptedFlag = 1;
     };
   }
 
@@ -72,15 +74,21 @@ class BigFunctionTest : public ::testing::Test {
     const Text answer = calculation();
     const int total = polls;
     for (int poll : {2, (total + 2) / 2, total}) {
-      test.app.state.interrupted = 0;
+      interruptedFlag = 0;
       pressF1AtPoll(poll);
       EXPECT_EQ(calculation(), interrupted) << poll << " of " << total;
     }
-    test.app.state.interrupted = 0;
+    interruptedFlag = 0;
     pressF1AtPoll(0);
     EXPECT_EQ(calculation(), answer);
     return total;
   }
+
+  std::int16_t interruptedFlag = 0;
+
+ private:
+  BigContext context_;
+  int beeps_ = 0;
 };
 
 // Text of count zeros.

@@ -145,10 +145,10 @@ TEST_F(LnExpTest, F1PressedDuringThemEndsThem) {
 }
 
 TEST_F(LnExpTest, F1PressedBeforeThemNeitherStopsThemNorIsForgotten) {
-  test.app.state.interrupted = 1;
+  interruptedFlag = 1;
   EXPECT_EQ(ln("2"), ".693147180559945");
   EXPECT_EQ(exp("1"), "2.718281828459045235");
-  EXPECT_EQ(test.app.state.interrupted, 1);
+  EXPECT_EQ(interruptedFlag, 1);
 }
 
 TEST_F(LnExpTest, LowMemoryLeavesTheResultAsItWas) {

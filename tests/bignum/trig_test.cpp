@@ -236,7 +236,7 @@ TEST_F(TrigTest, F1EndsTheCalculation) {
     total = expectF1EndsIt(calculation, "'Counting interrupted");
   }
   EXPECT_GE(total, 6) << "the cosine near -1 needs rounds of rising precision";
-  test.app.state.interrupted = 1;  // bigTrig clears the flag on entry
+  interruptedFlag = 1;  // bigTrig clears the flag on entry
   EXPECT_EQ(trig("30", 's'), "0.500000000000000000");
 }
 

@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "cp437_text.h"
 #include "eval/evaluator.h"
-#include "test_app.h"
+#include "headless_app.h"
 
 namespace formulon::eval::testing {
 
 using Sounds = std::vector<std::string>;
+// Formulas are written as the screen shows them (£2+£3) and read in code page 437.
+using formulon::testing::cp437;
+using formulon::testing::cp437Text;
 
 // A fresh program with every register empty, as after start-up, and x, y as the cells of the
-// line being evaluated.
+// line being evaluated. Its hooks are left empty: the evaluator serves no key and draws nothing
+// during a long chain (tests/core/hooks_test.cpp tries it wired as the program wires it).
 struct EvalFixture {
   EvalFixture() {
     std::fill(app().registers.upperRegs.begin(), app().registers.upperRegs.end(), EmptyValue);
@@ -34,7 +39,7 @@ struct EvalFixture {
   }
   const Sounds& sounds() const { return test.sounds(); }
 
-  formulon::testing::TestApp test;
+  formulon::testing::HeadlessApp test;
   double x = EmptyValue;
   double y = EmptyValue;
 };

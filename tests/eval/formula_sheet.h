@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "cp437_text.h"
 #include "state/app.h"
 
 namespace formulon::eval::testing {
@@ -15,16 +16,12 @@ namespace formulon::eval::testing {
 inline void fillFormulaSheet(App& app) {
   Sheet& sheet = app.sheet;
   sheet.line(1) = "ff+1";
-  sheet.line(2) =
-      "u(f)+\x9C"
-      "2";
+  sheet.line(2) = formulon::testing::cp437Text("u(f)+£2");
   sheet.line(3) = "w2*x";
   sheet.line(4) = "j1+y:lbl";
   sheet.line(6) = "@*2:fn";
   sheet.line(12) = "(x+1)>x 0";
-  sheet.line(20) =
-      "\x9C"
-      "13+$fn 3";
+  sheet.line(20) = formulon::testing::cp437Text("£13+$fn 3");
   app.state.lastLine = LastLineIndex;
 }
 

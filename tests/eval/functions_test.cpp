@@ -78,10 +78,9 @@ TEST(Factorial, GammaPathForFractionsOperandsAndLargeLiterals) {
 
 TEST(Factorial, NothingWhenTextMemoryIsShort) {
   EvalFixture f;
-  // Leave 5000 bytes of the text pool free; the memory-full screen that then shows waits for Esc.
+  // Leave 5000 bytes of the text pool free: fewer than a long calculation needs.
   formulon::testing::ScopedTextMemory pool(1 << 20);
   formulon::testing::leaveFreeTextMemory(f.app().sheet.line(1), 5000);
-  f.test.keys().append(platform::Key::plain(platform::keycode::Escape));
   double value = 2.5;
   double result = 0;
   double exponent = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval_fixture.h"
+#include "platform/glyphs.h"
 
 namespace formulon::eval {
 namespace {
@@ -15,7 +16,7 @@ struct SheetFixture : EvalFixture {
   Text& text(int number) { return app().sheet.line(number - 1); }
   double& value(int number) { return app().sheet.value(number - 1); }
   void line(int number, const char* formula) {
-    text(number) = formula;
+    text(number) = testing::cp437Text(formula);
     app().state.lastLine = std::max(app().state.lastLine, static_cast<std::int16_t>(number - 1));
   }
   // Enter on the line, as the main loop evaluates it: the line's value slot and x, y.
@@ -55,7 +56,7 @@ TEST_P(LineReference, EvaluatesTheReferencedLineAfresh) {
   s.text(1) = ":first";
   s.x = 4;
   s.app().registers.regF = 1;
-  const double value = s.evaluate(std::string(c.formula));
+  const double value = s.evaluate(testing::cp437(c.formula));
   EXPECT_DOUBLE_EQ(value, c.value) << c.formula;
   EXPECT_DOUBLE_EQ(s.app().registers.regF, c.f) << c.formula;
   EXPECT_EQ(s.sounds(), c.sounds) << c.formula;
@@ -65,47 +66,19 @@ TEST_P(LineReference, EvaluatesTheReferencedLineAfresh) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineReference,
     ::testing::Values(
-        ReferenceCase{"LineOneIsJustANumber",
-                      "3\x9C"
-                      "1",
-                      3, 1},
-        ReferenceCase{"LineZeroIsJustANumber",
-                      "\x9C"
-                      "0",
-                      EmptyValue, 1},
-        ReferenceCase{"Line2001IsJustANumber",
-                      "\x9C"
-                      "2001",
-                      2001, 1},
-        ReferenceCase{"LastReachableLine",
-                      "\x9C"
-                      "2000",
-                      EmptyValue, 1},
-        ReferenceCase{"ProductWithALine",
-                      "2\x9C"
-                      "5",
-                      14, 1},
+        ReferenceCase{"LineOneIsJustANumber", "3£1", 3, 1},
+        ReferenceCase{"LineZeroIsJustANumber", "£0", EmptyValue, 1},
+        ReferenceCase{"Line2001IsJustANumber", "£2001", 2001, 1},
+        ReferenceCase{"LastReachableLine", "£2000", EmptyValue, 1},
+        ReferenceCase{"ProductWithALine", "2£5", 14, 1},
         ReferenceCase{"LineFunctionTakesItsArgumentInF", "u3", 9, 3},
         ReferenceCase{"LineFunctionOfABracket", "w(2+5)", 8, 7},
         ReferenceCase{"TinyArgumentOfALineFunctionIsHeldAtTheFloor", "ue-300", EmptyValue,
                       EmptyValue, Beep},
-        ReferenceCase{"StoreInAtBeforeTheLine",
-                      "\x9C"
-                      "(7;x)",
-                      41, 1},
-        ReferenceCase{"LineNumberInsideAReferencedLine",
-                      "\x9C"
-                      "9",
-                      9, 1},
-        ReferenceCase{"AtHoldsTheReferencedValue",
-                      "\x9C"
-                      "5+@",
-                      14, 1},
-        ReferenceCase{"HelpLineComparisonOfLines",
-                      "\x9C"
-                      "2==\x9C"
-                      "2",
-                      -1, 1},
+        ReferenceCase{"StoreInAtBeforeTheLine", "£(7;x)", 41, 1},
+        ReferenceCase{"LineNumberInsideAReferencedLine", "£9", 9, 1},
+        ReferenceCase{"AtHoldsTheReferencedValue", "£5+@", 14, 1},
+        ReferenceCase{"HelpLineComparisonOfLines", "£2==£2", -1, 1},
         ReferenceCase{"LabelNumber", "$loop#", 7, 1},
         ReferenceCase{"LabelNumberWithQuote", "\"loop#", 7, 1},
         ReferenceCase{"LabelNumberAfterBlanks", "$  loop#", 7, 1},
@@ -122,10 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"LabelEndsAtClosingBrackets", "[$far]2+{$far}3+($far)4", 20, 1},
         ReferenceCase{"LabelEndsAtStore", "$far>B", 1, 1},
         ReferenceCase{"LabelEndsAtPower", "$far^2", 1, 1},
-        ReferenceCase{"LabelEndsAtPound",
-                      "$far\x9C"
-                      "5",
-                      7, 1},
+        ReferenceCase{"LabelEndsAtPound", "$far£5", 7, 1},
         ReferenceCase{"OpeningBracketAfterTheNameEndsIt", "$far(2)", 2, 1},
         ReferenceCase{"LabelEndsAtStar", "$far*3", 3, 1},
         ReferenceCase{"LabelEndsAtBar", "$far|-3", 3, 1},
@@ -142,24 +112,16 @@ TEST(LineReference, StoreWritesTheNumberTextInFrontOfTheLine) {
     double value;
     const char* line10;
   } cases[] = {
-      {"5>\x9C"
-       "10",
-       5, " 5 +x"},
-      {"2-3>\x9C"
-       "10",
-       -1, "-3 +x"},
-      {"1/0>\x9C"
-       "10",
-       1e99, " 1*10^+099 +x"},
-      {"u5>\x9C"
-       "10",
-       EmptyValue, " 1*10^-099 +x"},  // line 2 is empty
+      {"5>£10", 5, " 5 +x"},
+      {"2-3>£10", -1, "-3 +x"},
+      {"1/0>£10", 1e99, " 1*10^+099 +x"},
+      {"u5>£10", EmptyValue, " 1*10^-099 +x"},  // line 2 is empty
   };
   for (const auto& c : cases) {
     SheetFixture s;
     s.line(10, "+x");
     s.line(12, "");
-    EXPECT_DOUBLE_EQ(s.evaluate(std::string(c.formula)), c.value) << c.formula;
+    EXPECT_DOUBLE_EQ(s.evaluate(testing::cp437(c.formula)), c.value) << c.formula;
     EXPECT_EQ(s.text(10), c.line10) << c.formula;
     EXPECT_TRUE(s.sounds().empty()) << c.formula;
     EXPECT_EQ(s.app().state.lastLine, 11);
@@ -170,38 +132,26 @@ TEST(LineReference, StoreThatWouldOverfillALineHasNoEffect) {
   SheetFixture s;
   s.line(12, "");
   s.text(10) = Text(LineCapacity - 2, 'x');
-  EXPECT_EQ(s.evaluate(std::string("5>\x9C"
-                                   "10")),
-            5);
+  EXPECT_EQ(s.evaluate(testing::cp437("5>£10")), 5);
   EXPECT_EQ(s.text(10), Text(LineCapacity - 2, 'x'));
-  EXPECT_EQ(s.evaluate(std::string("5>\x9C"
-                                   "11")),
-            5);
+  EXPECT_EQ(s.evaluate(testing::cp437("5>£11")), 5);
   EXPECT_EQ(s.text(11), " 5 ");
 }
 
 TEST(LineReference, StoreIntoItsOwnLineReadsTheTextItStartedWith) {
   SheetFixture s;
-  s.line(10,
-         "5>\x9C"
-         "10+1");
+  s.line(10, "5>£10+1");
   EXPECT_EQ(s.enter(10), 6);
-  EXPECT_EQ(s.text(10),
-            " 5 5>\x9C"
-            "10+1");
+  EXPECT_EQ(s.text(10), testing::cp437Text(" 5 5>£10+1"));
 }
 
 TEST(LineReference, StoreFarBeyondTheLastLineGrowsTheSheet) {
   SheetFixture s;
-  s.line(6,
-         "7>\x9C"
-         "1500");
+  s.line(6, "7>£1500");
   s.enter(6);
   EXPECT_EQ(s.app().state.lastLine, 1500);
   EXPECT_EQ(s.text(6), "< memory was expanded to line 1501 >");
-  EXPECT_EQ(s.text(7),
-            "7>\x9C"
-            "1500");
+  EXPECT_EQ(s.text(7), testing::cp437Text("7>£1500"));
   EXPECT_EQ(s.text(1501), " 7 ");
   EXPECT_EQ(s.sounds(), (Sounds{"tone 400 5"}));
 }
@@ -211,14 +161,10 @@ TEST(LineReference, SelfReferenceLoopsUntilTheLineNumberLeavesTheSheet) {
     const char* loop;
     Sounds sounds;
   } cases[] = {
-      {"(x+1)>x0+\x9C"
-       "(-5(x<10))",
-       {}},
+      {"(x+1)>x0+£(-5(x<10))", {}},
       // The end closes the open bracket, reaches the self-reference and goes on looping; the
       // level left open beeps when the loop at depth 1 is over and again at depth 0.
-      {"(x+1)>x0+\x9C"
-       "(-5(x<10)",
-       {"beep", "beep"}},
+      {"(x+1)>x0+£(-5(x<10)", {"beep", "beep"}},
   };
   for (const auto& c : cases) {
     SheetFixture s;
@@ -234,20 +180,12 @@ TEST(LineReference, SelfReferenceLoopsUntilTheLineNumberLeavesTheSheet) {
 
 TEST(LineReference, MutualReferencesStopAtTheNestingLimit) {
   SheetFixture s;
-  s.line(3,
-         "\x9C"
-         "4");
-  s.line(4,
-         "\x9C"
-         "3");
+  s.line(3, "£4");
+  s.line(4, "£3");
   s.enter(3);
-  EXPECT_EQ(s.text(3),
-            "\x9C"
-            "4");
+  EXPECT_EQ(s.text(3), testing::cp437Text("£4"));
   EXPECT_EQ(s.text(4), "'< Nested loop limit 99 was exceeded >");
-  EXPECT_EQ(s.text(5),
-            "\x9C"
-            "3");
+  EXPECT_EQ(s.text(5), testing::cp437Text("£3"));
   EXPECT_EQ(s.sounds(), (Sounds{"play L8N50"}));
   EXPECT_EQ(s.app().state.interrupted, 1);
   EXPECT_EQ(s.app().references.nestingDepth, 0);
@@ -279,9 +217,7 @@ TEST(LineReference, LabelJumpInAReferredLineIsReportedByTheFormula) {
   s.line(8, "2:loop");
   s.line(5, "$loop:");
   double result = 0;
-  Text formula =
-      "1+\x9C"
-      "5";
+  Text formula = testing::cp437Text("1+£5");
   EXPECT_EQ(evaluateFormula(s.app(), formula, result, s.x, s.y), Completion::LabelJump);
   Text plain = "1+2";
   EXPECT_EQ(evaluateFormula(s.app(), plain, result, s.x, s.y), Completion::Finished);
@@ -291,7 +227,7 @@ TEST(LineReference, LabelsAreRefusedOneLevelBeforeTheLimit) {
   SheetFixture s;
   s.line(20, "5:far");
   s.app().references.nestingDepth = 99;
-  EXPECT_EQ(s.evaluate(std::string("$far")), EmptyValue);
+  EXPECT_EQ(s.evaluate(testing::cp437("$far")), EmptyValue);
   EXPECT_EQ(s.sounds(), Beep);
 }
 
@@ -312,20 +248,14 @@ TEST(RunningTotal, AddsTheRestOfTheLineToF) {
     const char* formula;
     double f;
   } cases[] = {
-      {"\xE4"
-       "2+3",
-       6},
-      {"7\xE4"
-       "2+3",
-       6},  // what stood before is dropped
-      {"\xE4\xE4"
-       "2",
-       3},
+      {"Σ2+3", 6},
+      {"7Σ2+3", 6},  // what stood before is dropped
+      {"ΣΣ2", 3},
   };
   for (const auto& c : cases) {
     SheetFixture s;
     s.app().registers.regF = 1;
-    EXPECT_EQ(s.evaluate(std::string(c.formula)), c.f) << c.formula;
+    EXPECT_EQ(s.evaluate(testing::cp437(c.formula)), c.f) << c.formula;
     EXPECT_EQ(s.app().registers.regF, c.f);
     EXPECT_EQ(s.app().registers.upperRegs[0], c.f);
   }
@@ -334,113 +264,51 @@ TEST(RunningTotal, AddsTheRestOfTheLineToF) {
 TEST(RunningTotal, ShowInsideTheTotalLeavesTheLineAsItIs) {
   SheetFixture s;
   s.app().registers.regF = 1;
-  s.line(4,
-         "\xE4"
-         "2?h");
+  s.line(4, "Σ2?h");
   s.enter(4);
-  EXPECT_EQ(s.text(4),
-            "\xE4"
-            "2?h");
+  EXPECT_EQ(s.text(4), testing::cp437Text("Σ2?h"));
   EXPECT_EQ(s.app().registers.regF, 3);
 }
 
 TEST(RunningTotal, ALongChainOfMarkersIsNoDeepRecursion) {
   SheetFixture s;
   s.app().registers.regF = 1;
-  std::string formula(LineCapacity, '\xE4');
+  std::string formula(LineCapacity, static_cast<char>(glyph::Sigma));
   formula += "1";
   EXPECT_EQ(s.evaluate(formula), 2);
 }
 
 TEST(ReservedCharacter, WritesTwoNoticesBelowAndGoesOn) {
   SheetFixture s;
-  s.line(3, "2\x9F+3");
+  s.line(3, "2ƒ+3");
   s.line(6, "x");
   EXPECT_EQ(s.enter(3), 5);
-  EXPECT_EQ(s.text(3), "2\x9F+3");
-  EXPECT_EQ(s.text(4), "'< \x9F is reserved for the inverse function >");
+  EXPECT_EQ(s.text(3), testing::cp437Text("2ƒ+3"));
+  EXPECT_EQ(s.text(4), testing::cp437Text("'< ƒ is reserved for the inverse function >"));
   EXPECT_EQ(s.text(5), "'<   coming to the next program version   >");
   EXPECT_EQ(s.text(8), "x");
   EXPECT_EQ(s.sounds(), Beep);
-}
-
-TEST(Progress, EveryThousandReferencesRedrawAndRestoreTheCursor) {
-  SheetFixture s;
-  s.line(5, "3");
-  s.app().references.referenceCount = 999;
-  platform::TextScreen& screen = s.test.screen();
-  screen.locate(5, 60);
-  screen.showCursor(false);
-  s.evaluate(
-      std::string("\x9C"
-                  "5"));
-  EXPECT_EQ(s.app().references.referenceCount, 1000);
-  EXPECT_FALSE(screen.cursorVisible());
-  s.evaluate(
-      std::string("\x9C"
-                  "5"));
-  EXPECT_EQ(s.app().references.referenceCount, 0);
-  EXPECT_TRUE(screen.cursorVisible());
-  EXPECT_EQ(screen.row(), 5);
-  EXPECT_EQ(screen.column(), 60);
-}
-
-TEST(Progress, ALoopThatRestartsItselfKeepsTheScreenCurrent) {
-  SheetFixture s;
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "(-5(x<2500))");
-  s.app().registers.regX = 0;
-  platform::TextScreen& screen = s.test.screen();
-  screen.putChar(0, 2, 2, 'Z', 0x07);  // a stale cell in the sheet area
-  s.enter(5);
-  EXPECT_EQ(s.app().registers.regX, 2500);
-  EXPECT_NE(screen.cell(0, 2, 2).ch, 'Z');
-}
-
-TEST(Events, F1EndsARunningLoopAtItsNextLineReference) {
-  SheetFixture s;
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "(-5(x<100000))");
-  s.app().registers.regX = 0;
-  s.test.keys().append(platform::Key::extended(platform::scan::F1), /*now=*/true);
-  s.test.keys().append(platform::Key::plain('a'));  // closes the help page
-  s.enter(5);
-  EXPECT_EQ(s.app().state.interrupted, 1);
-  EXPECT_LT(s.app().registers.regX, 10);
-  EXPECT_EQ(s.app().references.nestingDepth, 0);
-  EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));  // left for the editor
 }
 
 // A loop reads the text its evaluation started with on every pass, while the lines it stores
 // into, and the lines it refers to, change under it.
 TEST(Loops, AStoreIntoTheLoopingLineLeavesTheTextBeingReadAsItWas) {
   SheetFixture s;
-  const char* loop =
-      "x>\x9C"
-      "5+(x+1)>x0+\x9C"
-      "(-5(x<3))";
-  s.line(3,
-         "\x9C"
-         "5");
+  const char* loop = "x>£5+(x+1)>x0+£(-5(x<3))";
+  s.line(3, "£5");
   s.line(5, loop);
   s.app().registers.regX = 0;
   s.enter(3);
   EXPECT_EQ(s.app().registers.regX, 3);
   // Each pass wrote x in front of the line (0 as the floor); none of them was read back.
-  EXPECT_EQ(s.text(5), std::string(" 2  1  1*10^-099 ") + loop);
+  EXPECT_EQ(s.text(5), testing::cp437Text(std::string(" 2  1  1*10^-099 ") + loop));
   EXPECT_EQ(s.value(5), 2);
   EXPECT_EQ(s.value(3), 2);
 }
 
 TEST(Loops, ALineTheLoopStoresIntoIsReadAfreshOnEveryPass) {
   SheetFixture s;
-  s.line(5,
-         "-x>\x9C"
-         "6+\x9C"
-         "6>A+(x+1)>x0+\x9C"
-         "(-5(x<4))");
+  s.line(5, "-x>£6+£6>A+(x+1)>x0+£(-5(x<4))");
   s.line(6, "+0");
   s.app().registers.regX = 1;
   s.enter(5);
@@ -455,28 +323,19 @@ TEST(Loops, ALineTheLoopStoresIntoIsReadAfreshOnEveryPass) {
 // with, here at depth 1).
 TEST(Loops, TheShowCommandRewritesTheTextThatTheNextPassReads) {
   SheetFixture s;
-  s.line(3,
-         "\x9C"
-         "5");
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "(-5(x<3)?");
+  s.line(3, "£5");
+  s.line(5, "(x+1)>x0+£(-5(x<3)?");
   s.app().registers.regX = 0;
   s.enter(3);
   EXPECT_EQ(s.app().registers.regX, 3);
-  EXPECT_EQ(s.text(5),
-            "(x+1)>x0+\x9C"
-            "(-5(x<3)?d'=  1E-099");
+  EXPECT_EQ(s.text(5), testing::cp437Text("(x+1)>x0+£(-5(x<3)?d'=  1E-099"));
   EXPECT_EQ(s.sounds(), Beep);  // the level left open
 }
 
 TEST(Loops, RunningTotals) {
   SheetFixture totals;
-  totals.line(5,
-              "\x9C"
-              "6+(x+1)>x0+\x9C"
-              "(-5(x<4))");
-  totals.line(6, "\xE4x");
+  totals.line(5, "£6+(x+1)>x0+£(-5(x<4))");
+  totals.line(6, "Σx");
   totals.app().registers.regX = 1;
   totals.enter(5);
   EXPECT_EQ(totals.app().registers.regX, 4);
@@ -484,22 +343,18 @@ TEST(Loops, RunningTotals) {
   // A total that refers to its own line restarts the text it formed, "f=f+" and the rest: the
   // assignment to f is only completed by the last pass.
   SheetFixture self;
-  const char* loop =
-      "\xE4(x+1)>x0+\x9C"
-      "(-5(x<4))";
+  const char* loop = "Σ(x+1)>x0+£(-5(x<4))";
   self.line(5, loop);
   self.app().registers.regX = 1;
   self.enter(5);
   EXPECT_EQ(self.app().registers.regX, 4);
   EXPECT_LT(std::fabs(self.app().registers.regF), 1e-98);
-  EXPECT_EQ(self.text(5), loop);
+  EXPECT_EQ(self.text(5), testing::cp437Text(loop));
 }
 
 TEST(Loops, LabelsAreLookedUpOnEveryPass) {
   SheetFixture s;
-  s.line(5,
-         "(x+1)>x0+$far+\x9C"
-         "(-5(x<3))+$done:");
+  s.line(5, "(x+1)>x0+$far+£(-5(x<3))+$done:");
   s.line(20, "x*10:far");
   s.line(25, "7:done");
   s.app().registers.regX = 0;
@@ -518,19 +373,10 @@ TEST(Loops, LabelsAreLookedUpOnEveryPass) {
 
 TEST(Loops, ALoopAtNestingDepthRestartsThere) {
   SheetFixture s;
-  s.line(3,
-         "\x9C"
-         "4+1");
-  s.line(4,
-         "\x9C"
-         "5*2");
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "7+\x9C"
-         "(-5(x<3))");
-  s.line(7,
-         "(A+1)>A0+\x9C"
-         "(-7(A<10))");
+  s.line(3, "£4+1");
+  s.line(4, "£5*2");
+  s.line(5, "(x+1)>x0+£7+£(-5(x<3))");
+  s.line(7, "(A+1)>A0+£(-7(A<10))");
   s.app().registers.regX = 0;
   s.enter(3);
   EXPECT_EQ(s.app().registers.regX, 3);
@@ -539,95 +385,6 @@ TEST(Loops, ALoopAtNestingDepthRestartsThere) {
   EXPECT_EQ(s.app().references.nestingDepth, 0);
   EXPECT_DOUBLE_EQ(s.value(3), 1);
   EXPECT_TRUE(s.sounds().empty());
-}
-
-TEST(Loops, F1EndsALoopRunningAtNestingDepth) {
-  SheetFixture s;
-  s.line(3,
-         "\x9C"
-         "4+1");
-  s.line(4,
-         "\x9C"
-         "5*2");
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "(-5(x<100000))");
-  s.app().registers.regX = 0;
-  s.test.keys().append(platform::Key::extended(platform::scan::F1), /*now=*/true);
-  s.test.keys().append(platform::Key::plain('a'));  // closes the help page
-  s.enter(3);
-  EXPECT_EQ(s.app().state.interrupted, 1);
-  EXPECT_LT(s.app().registers.regX, 10);
-  EXPECT_EQ(s.app().references.nestingDepth, 0);
-  // The reference that serves F1 (line 4's, the first once the events are on) yields 1 and ends
-  // line 4 there; line 3 goes on with that value.
-  EXPECT_EQ(s.value(4), 1);
-  EXPECT_EQ(s.value(3), 2);
-  EXPECT_EQ(s.test.keys().peekKey(), platform::Key::plain('a'));
-}
-
-// Another key typed during the loop stands before F1: F1 is found behind it, and the keys before
-// it stay waiting in their order.
-TEST(Events, F1BehindAnotherWaitingKeyStillEndsTheLoop) {
-  SheetFixture s;
-  s.line(5,
-         "(x+1)>x0+\x9C"
-         "(-5(x<100000))");
-  s.app().registers.regX = 0;
-  s.test.keys().append({{platform::Key::plain('b'), true},
-                        {platform::Key::plain('c'), true},
-                        {platform::Key::extended(platform::scan::F1), true}});
-  s.enter(5);
-  EXPECT_EQ(s.app().state.interrupted, 1);
-  EXPECT_LT(s.app().registers.regX, 10);
-  EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('b'));
-  EXPECT_EQ(s.test.keys().readKey(), platform::Key::plain('c'));
-}
-
-// A keyboard that takes the keys typed on its device in only as it is looked at, as a terminal
-// does: until then no key waits, so line references look at it only at a progress redraw.
-class DeviceKeyboard : public platform::HeadlessKeyboard {
- public:
-  void typeOnDevice(platform::Key key) { device_.push_back(key); }
-  std::optional<platform::Key> peekKey() override {
-    takeIn();
-    return HeadlessKeyboard::peekKey();
-  }
-  bool takeWaitingKey(platform::Key key) override {
-    takeIn();
-    return HeadlessKeyboard::takeWaitingKey(key);
-  }
-
- private:
-  void takeIn() {
-    for (const platform::Key key : device_) press(key);
-    device_.clear();
-  }
-  std::vector<platform::Key> device_;
-};
-
-TEST(Events, F1OnAKeyboardReadOnlyWhenLookedAtEndsTheLoopAtTheFirstRedraw) {
-  platform::HeadlessPlatform headless;
-  DeviceKeyboard keyboard;
-  platform::Platform platform{headless.screen, keyboard, headless.sound, headless.clock};
-  App app(platform);
-  wireHooks(app);
-  app.sheet.line(4) =
-      "(x+1)>x0+\x9C"
-      "(-5(x<100000))";
-  app.state.lastLine = 4;
-  app.state.currentLine = 4;
-  app.registers.regX = 0;
-  keyboard.typeOnDevice(platform::Key::extended(platform::scan::F1));
-  keyboard.append(platform::Key::plain('a'));  // closes the help page
-  evaluateFormula(app, app.sheet.line(4), app.sheet.value(4), app.registers.regX,
-                  app.registers.regY);
-  EXPECT_EQ(app.state.interrupted, 1);
-  // The loop's 1001st reference at depth 1 (x = 1002 after the pass at depth 0) redraws the
-  // progress, and looks at the keyboard first.
-  EXPECT_EQ(app.registers.regX, 1002);
-  EXPECT_EQ(app.references.nestingDepth, 0);
-  EXPECT_EQ(keyboard.peekKey(), platform::Key::plain('a'));
 }
 
 }  // namespace

@@ -30,10 +30,7 @@ TEST(Program, ALineReferredToIsReadAnewWhenItsTextChanged) {
   f.x = 5;
   for (const auto& [text, expected] : {std::pair{"2x", 10.0}, {"3x", 15.0}, {"2x", 10.0}}) {
     f.app().sheet.line(6) = text;
-    EXPECT_EQ(f.evaluate(std::string("\x9C"
-                                     "7")),
-              expected)
-        << text;
+    EXPECT_EQ(f.evaluate(testing::cp437("£7")), expected) << text;
   }
 }
 

@@ -33,62 +33,28 @@ using testing::EvalFixture;
 // of it only changes that first term.
 const std::vector<std::pair<int, const char*>> SheetLines = {
     {1, "ff+1"},
-    {2,
-     "u(f)+\x9C"
-     "2"},
+    {2, "u(f)+£2"},
     {3, "w2*x"},
     {4, "j1+y:lbl"},
     {5, "@*2:fn"},
-    {6,
-     "0+(z+1)>z0+\x9C"
-     "(7(z<20)(-50<z))"},
-    {7,
-     "0+A>\x9C"
-     "14+(A+1)>A0+\x9C"
-     "(8(A<6)(-50<A))"},
-    {8,
-     "0+(B+1)>B0+\x9C"
-     "(9(B<4)(-50<B)?h"},
-    {9,
-     "\x9C"
-     "7+\x9C"
-     "8"},
-    {10,
-     "0+C>\x9C"
-     "12+\x9C"
-     "12+(C+1)>C0+\x9C"
-     "(11(C<5)(-50<C))"},
+    {6, "0+(z+1)>z0+£(7(z<20)(-50<z))"},
+    {7, "0+A>£14+(A+1)>A0+£(8(A<6)(-50<A))"},
+    {8, "0+(B+1)>B0+£(9(B<4)(-50<B)?h"},
+    {9, "£7+£8"},
+    {10, "0+C>£12+£12+(C+1)>C0+£(11(C<5)(-50<C))"},
     {11, " 2+@"},
     {12, "(x+1)>x 0"},
     {13, "3:far"},
-    {14,
-     "\x9C"
-     "16"},
-    {15,
-     "\x9C"
-     "15"},
-    {16,
-     "$lbl#+\x9C"
-     "(y;x)"},
-    {17, "\xE4\xE4 2+@"},
-    {18,
-     "0+(D+1)>D0+$far+\x9C"
-     "(19(D<3)(-50<D))"},
+    {14, "£16"},
+    {15, "£15"},
+    {16, "$lbl#+£(y;x)"},
+    {17, "ΣΣ 2+@"},
+    {18, "0+(D+1)>D0+$far+£(19(D<3)(-50<D))"},
     {19, "2:loop"},
-    {20,
-     "\x9C"
-     "13+$fn 3"},
-    {21,
-     "0+(E+1)>E0+\x9C"
-     "(22(E<30)(-50<E)) \x9C"
-     "7"},
-    {22,
-     "\x9C"
-     "24"},
-    {23,
-     "\x9C"
-     "10+1.5>\x9C"
-     "25"},
+    {20, "£13+$fn 3"},
+    {21, "0+(E+1)>E0+£(22(E<30)(-50<E)) £7"},
+    {22, "£24"},
+    {23, "£10+1.5>£25"},
 };
 
 // Formulas written out: the help lines' examples, the edge cases of the syntax and texts that
@@ -123,39 +89,20 @@ std::vector<std::string> writtenFormulas() {
       "-.5?g",
       "rd+6rd",
       "r*",
-      "#+\x9C"
-      "10",
-      "\x9C"
-      "7+\x9C"
-      "8+\x9C"
-      "9",
-      "\x9C"
-      "11+\x9C"
-      "11",
-      "\x9C"
-      "9+\x9C"
-      "12",
-      "\x9C"
-      "15",
-      "\x9C"
-      "18+\x9C"
-      "19",
-      "\x9C"
-      "22+\x9C"
-      "23+\x9C"
-      "24",
+      "#+£10",
+      "£7+£8+£9",
+      "£11+£11",
+      "£9+£12",
+      "£15",
+      "£18+£19",
+      "£22+£23+£24",
       "$far+$far;x)+$loop#+$#+$nothing",
       "$loop:",
-      "2\x9F+3",
-      "\xE4"
-      "2+3",
-      "7\xE4\xE4"
-      "2",
-      "x>\x9C"
-      "12 5>\x9C"
-      "1500",
-      "(x+1)>x0+\x9C"
-      "(-1(x<10))",
+      "2ƒ+3",
+      "Σ2+3",
+      "7ΣΣ2",
+      "x>£12 5>£1500",
+      "(x+1)>x0+£(-1(x<10))",
       "<2<3",
       "3=4",
       "2^3^2",
@@ -168,126 +115,27 @@ std::vector<std::string> writtenFormulas() {
       repeat("==", 100),
       repeat(">", 100) + "5",
       repeat("(2+", 100),
-      repeat("\x9C", 90) + "3",
+      repeat("£", 90) + "3",
       repeat(";", 90) + "3",
       repeat("!", 50),
       std::string(400, '9'),
       "." + std::string(400, '9'),
       repeat("1 ", 300),
-      repeat("\xE4", 50) + "1",
+      repeat("Σ", 50) + "1",
   };
 }
 
 // Pieces the random formulas are made of: every character of the syntax, blanks, and the
 // references, stores and long names that reach the loops of the sheet.
 const std::vector<std::string> Pieces = {
-    "0",
-    "1",
-    "2",
-    "3",
-    "5",
-    "7",
-    "9",
-    ".",
-    ",",
-    "+",
-    "-",
-    "*",
-    "/",
-    "^",
-    "(",
-    ")",
-    "[",
-    "]",
-    "{",
-    "}",
-    "<",
-    "=",
-    ">",
-    ";",
-    ":",
-    "'",
-    "\"",
-    "$",
-    "#",
-    "!",
-    "?",
-    "\\",
-    "|",
-    "x",
-    "y",
-    "z",
-    "f",
-    "A",
-    "@",
-    "B",
-    "v",
-    "m",
-    "p",
-    "q",
-    "r",
-    "d",
-    "s",
-    "c",
-    "t",
-    "a",
-    "k",
-    "l",
-    "n",
-    "e",
-    "g",
-    "i",
-    "j",
-    "u",
-    "w",
-    "h",
-    "o",
-    "b",
-    "E",
-    " ",
-    " ",
-    "\x9C",
-    "\x9F",
-    "\xE4",
-    "\x86",
-    "\x89",
-    "\x9C"
-    "7",
-    "\x9C"
-    "8",
-    "\x9C"
-    "9",
-    "\x9C"
-    "11",
-    "\x9C"
-    "16",
-    "\x9C"
-    "22",
-    ">\x9C"
-    "13",
-    ">\x9C",
-    "?h",
-    "?g",
-    "?o",
-    "sin",
-    "sqr",
-    "arc",
-    "abs",
-    "int",
-    "log",
-    "ln",
-    "exp",
-    "pi",
-    "A=",
-    "==",
-    "rd",
-    "r*",
-    "$fn",
-    "$lbl",
-    "$far",
-    "$loop:",
-    "$loop#",
-    "$#",
+    "0",  "1",  "2",  "3",   "5",    "7",    "9",      ".",      ",",   "+",   "-",   "*",    "/",
+    "^",  "(",  ")",  "[",   "]",    "{",    "}",      "<",      "=",   ">",   ";",   ":",    "'",
+    "\"", "$",  "#",  "!",   "?",    "\\",   "|",      "x",      "y",   "z",   "f",   "A",    "@",
+    "B",  "v",  "m",  "p",   "q",    "r",    "d",      "s",      "c",   "t",   "a",   "k",    "l",
+    "n",  "e",  "g",  "i",   "j",    "u",    "w",      "h",      "o",   "b",   "E",   " ",    " ",
+    "£",  "ƒ",  "Σ",  "å",   "ë",    "£7",   "£8",     "£9",     "£11", "£16", "£22", ">£13", ">£",
+    "?h", "?g", "?o", "sin", "sqr",  "arc",  "abs",    "int",    "log", "ln",  "exp", "pi",   "A=",
+    "==", "rd", "r*", "$fn", "$lbl", "$far", "$loop:", "$loop#", "$#",
 };
 
 // The generator's raw output: the same formulas on every standard library.
@@ -297,7 +145,7 @@ std::vector<std::string> randomFormulas(int count) {
   for (int i = 0; i < count; ++i) {
     std::string formula;
     for (auto pieces = random() % 24; pieces > 0; --pieces)
-      formula += Pieces[random() % Pieces.size()];
+      formula += testing::cp437(Pieces[random() % Pieces.size()]);
     formulas.push_back(formula);
   }
   return formulas;
@@ -336,7 +184,7 @@ struct Outcome {
 Outcome evaluateOver(const std::string& formula, int extMode) {
   EvalFixture f;
   App& app = f.app();
-  for (const auto& [index, text] : SheetLines) app.sheet.line(index) = text;
+  for (const auto& [index, text] : SheetLines) app.sheet.line(index) = testing::cp437Text(text);
   app.state.lastLine = 30;
   app.state.currentLine = 2;
   app.state.extMode = static_cast<std::int16_t>(extMode);
@@ -369,7 +217,8 @@ Outcome evaluateOver(const std::string& formula, int extMode) {
 }
 
 std::vector<std::string> allFormulas() {
-  std::vector<std::string> formulas = writtenFormulas();
+  std::vector<std::string> formulas;
+  for (const std::string& formula : writtenFormulas()) formulas.push_back(testing::cp437(formula));
   for (std::string& formula : randomFormulas(2500)) formulas.push_back(std::move(formula));
   return formulas;
 }

@@ -48,7 +48,7 @@ TEST_P(RegisterEffect, StoresAndAssignsAsWritten) {
   EvalFixture f;
   f.x = 4;
   f.y = 30;
-  const double value = f.evaluate(std::string(c.formula));
+  const double value = f.evaluate(testing::cp437(c.formula));
   EXPECT_TRUE(closeTo(value, c.value)) << c.formula << " gave " << value;
   for (const auto& [name, expected] : c.registers) {
     const double actual = registerValue(f, name);
@@ -77,9 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"NegativeAssignment", "B=-2", -2, {{'B', -2}}},
         RegisterCase{"LowerCaseRegisters", "z=7 f=8 y=9", 9, {{'z', 7}, {'f', 8}, {'y', 9}}},
         RegisterCase{"LettersWithDiacritics",
-                     "\x86=1 \x84=2 \x94=3 \x81=4 \x89=5",
+                     "å=1 ä=2 ö=3 ü=4 ë=5",
                      5,
-                     {{0x8F, 1}, {0x8E, 2}, {0x99, 3}, {0x9A, 4}, {0x89, 5}}},
+                     {{glyph::RingA, 1},
+                      {glyph::UmlautA, 2},
+                      {glyph::UmlautO, 3},
+                      {glyph::UmlautU, 4},
+                      {glyph::UmlautE, 5}}},
         RegisterCase{"BlanksJoinTheDigitsOfANumber", "A=2 7", 27, {{'A', 27}}},
         RegisterCase{"RegisterAtHoldsTheResult", "2+5", 7, {{'@', 7}}}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -157,7 +161,7 @@ TEST_P(ShowCommand, RewritesTheLineWithTheValue) {
   EvalFixture f;
   Text text = c.formula;
   const double value = f.evaluate(text);
-  EXPECT_EQ(text, c.rewritten);
+  EXPECT_EQ(text, testing::cp437Text(c.rewritten));
   EXPECT_TRUE(closeTo(value, c.value)) << value;
   // The written part is a comment: evaluating the new text again changes nothing.
   Text again = text;
@@ -167,40 +171,28 @@ TEST_P(ShowCommand, RewritesTheLineWithTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Show, ShowCommand,
-    ::testing::Values(ShowCase{"Hex", "255?h", "255?h'=  FF", 255},
-                      ShowCase{"DecimalWhenNothingFollows", "2+3?", "2+3?d'=  5", 5},
-                      ShowCase{"DecimalForAnyOtherLetter", "2?x", "2?d'=  2", 2},
-                      ShowCase{"RestOfTheLineIsGone", "255?h+1 old", "255?h'=  FF", 255},
-                      ShowCase{"NegativeBinaryFraction", "-0.5?b", "-0.5?b'= -.1", -0.5},
-                      ShowCase{"HexFractionWithoutLeadingZero", ".5?h", ".5?h'=  .8", 0.5},
-                      ShowCase{"Octal", "256?o", "256?o'=  400", 256},
-                      ShowCase{"BinaryWithFraction", "12.75?b", "12.75?b'=  1100.11", 12.75},
-                      ShowCase{"BelowTheSmallestDigitOnlyTheSign", ".01?b", ".01?b'=  ", 0.01},
-                      // The fraction below 1e-13 still gives its first digit before the stop.
-                      ShowCase{"TinyFractionGivesOneDigit", "1.0000000000000009?h",
-                               "1.0000000000000009?h'=  1.0", 1.0000000000000009},
-                      ShowCase{"EmptyValueOnlyTheSign", "?h", "?h'=  ", 0},
-                      ShowCase{"Sexagesimal", "1.36753333?g",
-                               "1.36753333?g'=  1\xF8"
-                               "22'03.1200\"",
-                               1.36753333},
-                      ShowCase{"SexagesimalSecondsNotCarried", "1.99999999?g",
-                               "1.99999999?g'=  1\xF8"
-                               "59'60.0000\"",
-                               1.99999999},
-                      ShowCase{"SexagesimalRoundsSecondsDown", "1.9999999?g",
-                               "1.9999999?g'=  1\xF8"
-                               "59'59.9996\"",
-                               1.9999999},
-                      ShowCase{"SexagesimalNegativeBelowOneDegree", "-0.5?g",
-                               "-0.5?g'= -0\xF8"
-                               "30'00.0000\"",
-                               -0.5},
-                      ShowCase{"SexagesimalNegative", "-2.25?g",
-                               "-2.25?g'= -2\xF8"
-                               "15'00.0000\"",
-                               -2.25},
-                      ShowCase{"DecimalInExponentForm", "1/0?d", "1/0?d'=  1E+099", 1e99}),
+    ::testing::Values(
+        ShowCase{"Hex", "255?h", "255?h'=  FF", 255},
+        ShowCase{"DecimalWhenNothingFollows", "2+3?", "2+3?d'=  5", 5},
+        ShowCase{"DecimalForAnyOtherLetter", "2?x", "2?d'=  2", 2},
+        ShowCase{"RestOfTheLineIsGone", "255?h+1 old", "255?h'=  FF", 255},
+        ShowCase{"NegativeBinaryFraction", "-0.5?b", "-0.5?b'= -.1", -0.5},
+        ShowCase{"HexFractionWithoutLeadingZero", ".5?h", ".5?h'=  .8", 0.5},
+        ShowCase{"Octal", "256?o", "256?o'=  400", 256},
+        ShowCase{"BinaryWithFraction", "12.75?b", "12.75?b'=  1100.11", 12.75},
+        ShowCase{"BelowTheSmallestDigitOnlyTheSign", ".01?b", ".01?b'=  ", 0.01},
+        // The fraction below 1e-13 still gives its first digit before the stop.
+        ShowCase{"TinyFractionGivesOneDigit", "1.0000000000000009?h", "1.0000000000000009?h'=  1.0",
+                 1.0000000000000009},
+        ShowCase{"EmptyValueOnlyTheSign", "?h", "?h'=  ", 0},
+        ShowCase{"Sexagesimal", "1.36753333?g", "1.36753333?g'=  1°22'03.1200\"", 1.36753333},
+        ShowCase{"SexagesimalSecondsNotCarried", "1.99999999?g", "1.99999999?g'=  1°59'60.0000\"",
+                 1.99999999},
+        ShowCase{"SexagesimalRoundsSecondsDown", "1.9999999?g", "1.9999999?g'=  1°59'59.9996\"",
+                 1.9999999},
+        ShowCase{"SexagesimalNegativeBelowOneDegree", "-0.5?g", "-0.5?g'= -0°30'00.0000\"", -0.5},
+        ShowCase{"SexagesimalNegative", "-2.25?g", "-2.25?g'= -2°15'00.0000\"", -2.25},
+        ShowCase{"DecimalInExponentForm", "1/0?d", "1/0?d'=  1E+099", 1e99}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

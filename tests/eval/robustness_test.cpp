@@ -32,7 +32,7 @@ TEST(Robustness, HostileTextsStayInsideTheStacks) {
       repeat(">", 100) + "5",
       repeat("(2+", 100),
       repeat("2)", 100),
-      repeat("\x9C", 90) + "3",
+      testing::cp437(repeat("£", 90) + "3"),
       repeat(";", 90) + "3",
       repeat("!", 50),
       "/2s",
@@ -81,7 +81,7 @@ TEST(Robustness, OverflowingStepHasNoEffect) {
 
 TEST(Robustness, RandomFormulasKeepEveryValueFinite) {
   const std::string alphabet =
-      "0123456789.,+-*/^()[]{}<=>;:'\"$#!?\\|xyzfA@BvmpqrdsctaklnegijuwhobE \x9C\x9F\xE4\x86\x89";
+      testing::cp437("0123456789.,+-*/^()[]{}<=>;:'\"$#!?\\|xyzfA@BvmpqrdsctaklnegijuwhobE £ƒΣåë");
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 40);

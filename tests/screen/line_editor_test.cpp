@@ -7,18 +7,19 @@
 #include <filesystem>
 #include <functional>
 
+#include "cp437_text.h"
 #include "editor_exit.h"
+#include "headless_app.h"
 #include "key_scripts.h"
 #include "screen/layout.h"
 #include "screen_rows.h"
-#include "test_app.h"
 
 namespace formulon::screen {
 namespace {
 
 using testing::attributeAt;
 using testing::colours;
-using testing::exitOf;
+using testing::exitOfKey;
 using testing::rowText;
 
 constexpr int EditRow = 2;
@@ -38,7 +39,7 @@ class EditorTest : public ::testing::Test {
     exit = editLine(t.app, EditRow, 3, width, text);
   }
 
-  testing::TestApp t;
+  testing::HeadlessApp t;
   ProgramState& state = t.app.state;
   Text text;
   int column = 0;
@@ -73,90 +74,87 @@ const auto findAb = [](ProgramState& s) { s.findText = "ab"; };
 // Editing keys end with a key that hands the column back unchanged (Ctrl+A) or relative to the
 // first visible character (F3, "="), so that the column after the edit can be checked.
 const KeyCase KeyCases[] = {
-    {"insert", "ac", 1, plain, "b<C-a>", "abc", "W", 2},
-    {"overwrite_replaces_one", "abc", 0, overwrite, "x<C-a>", "xbc", "W", 1},
-    {"beyond_the_end_fills_blanks", "ab", 5, plain, "x<C-a>", "ab   x", "W", 6},
-    {"beyond_the_end_at_most_width_blanks", "ab", 10, plain, "x<C-a>", "ab        x", "W", 11},
-    {"upper_case_never_expands", "", 0, extension, "SCT<C-a>", "SCT", "W", 3},
-    {"expansion", "", 0, extension, "x+s<C-a>", "x+sin ", "W", 6},
+    {"insert", "ac", 1, plain, "b<C-a>", "abc", "<S-F4>", 2},
+    {"overwrite_replaces_one", "abc", 0, overwrite, "x<C-a>", "xbc", "<S-F4>", 1},
+    {"beyond_the_end_fills_blanks", "ab", 5, plain, "x<C-a>", "ab   x", "<S-F4>", 6},
+    {"beyond_the_end_at_most_width_blanks", "ab", 10, plain, "x<C-a>", "ab        x", "<S-F4>", 11},
+    {"upper_case_never_expands", "", 0, extension, "SCT<C-a>", "SCT", "<S-F4>", 3},
+    {"expansion", "", 0, extension, "x+s<C-a>", "x+sin ", "<S-F4>", 6},
     {"expansion_table", "", 0, extension, "sct|qielanpx<C-a>",
-     "sin cos tan abs sqr int exp log arc ln pi x", "W", 43},
-    {"expansion_off_after_apostrophe", "", 0, extension, "'s<C-a>", "'s", "W", 2},
-    {"expansion_off_after_colon", "", 0, extension, "2:sl<C-a>", "2:sl", "W", 4},
-    {"expansion_overwrites_one_character", "abc", 0, extensionOverwrite, "s<C-a>", "sin bc", "W",
-     4},
-    {"alt_e_switches_expansion_on", "", 0, plain, "<A-e>s<C-a>", "sin ", "W", 4},
-    {"symbol_keys", "", 0, plain, "<F4><F5><F6><F7><F8><C-a>", "\x9F\x9C@*^", "W", 5},
-    {"section_sign_is_equals", "a", 1, plain, "<xF5><C-a>", "a=", "W", 2},
-    {"bytes_from_127_up_are_text", "", 0, plain, "<x7F><xE1><C-a>", "\x7F\xE1", "W", 2},
-    {"backspace", "abc", 3, plain, "<bs><C-a>", "ab", "W", 2},
-    {"backspace_beyond_end_moves_only", "abc", 5, plain, "<bs><C-a>", "abc", "W", 4},
-    {"backspace_at_column_0_joins", "abc", 0, plain, "<bs>", "abc", "\x08", 0},
-    {"delete", "abc", 1, plain, "<del><C-a>", "ac", "W", 1},
-    {"delete_beyond_end", "abc", 3, plain, "<del><C-a>", "abc", "W", 3},
-    {"left", "abc", 2, plain, "<left>x<C-a>", "axbc", "W", 2},
-    {"left_at_column_0", "abc", 0, plain, "<left>", "abc", "K", 0},
-    {"right_without_limit", "ab", 2, plain, "<right><right>x<C-a>", "ab  x", "W", 5},
-    {"home_and_end", "abc", 1, plain, "<home>x<end>y<C-a>", "xabcy", "W", 5},
-    {"ins_toggles_overwrite", "abc", 0, plain, "<ins>x<ins>y<C-a>", "xybc", "W", 2},
-    {"ctrl_v_inserts_the_find_text", "xy", 1, findAb, "<C-v><C-a>", "xaby", "W", 3},
-    {"ctrl_v_beyond_end_adds_no_blanks", "xy", 5, findAb, "<C-v><C-a>", "xyab", "W", 7},
+     "sin cos tan abs sqr int exp log arc ln pi x", "<S-F4>", 43},
+    {"expansion_off_after_apostrophe", "", 0, extension, "'s<C-a>", "'s", "<S-F4>", 2},
+    {"expansion_off_after_colon", "", 0, extension, "2:sl<C-a>", "2:sl", "<S-F4>", 4},
+    {"expansion_overwrites_one_character", "abc", 0, extensionOverwrite, "s<C-a>", "sin bc",
+     "<S-F4>", 4},
+    {"alt_e_switches_expansion_on", "", 0, plain, "<A-e>s<C-a>", "sin ", "<S-F4>", 4},
+    {"symbol_keys", "", 0, plain, "<F4><F5><F6><F7><F8><C-a>", "ƒ£@*^", "<S-F4>", 5},
+    {"section_sign_is_equals", "a", 1, plain, "<xF5><C-a>", "a=", "<S-F4>", 2},
+    {"bytes_from_127_up_are_text", "", 0, plain, "<x7F><xE1><C-a>", "⌂ß", "<S-F4>", 2},
+    {"backspace", "abc", 3, plain, "<bs><C-a>", "ab", "<S-F4>", 2},
+    {"backspace_beyond_end_moves_only", "abc", 5, plain, "<bs><C-a>", "abc", "<S-F4>", 4},
+    {"backspace_at_column_0_joins", "abc", 0, plain, "<bs>", "abc", "<BS>", 0},
+    {"delete", "abc", 1, plain, "<del><C-a>", "ac", "<S-F4>", 1},
+    {"delete_beyond_end", "abc", 3, plain, "<del><C-a>", "abc", "<S-F4>", 3},
+    {"left", "abc", 2, plain, "<left>x<C-a>", "axbc", "<S-F4>", 2},
+    {"left_at_column_0", "abc", 0, plain, "<left>", "abc", "<Left>", 0},
+    {"right_without_limit", "ab", 2, plain, "<right><right>x<C-a>", "ab  x", "<S-F4>", 5},
+    {"home_and_end", "abc", 1, plain, "<home>x<end>y<C-a>", "xabcy", "<S-F4>", 5},
+    {"ins_toggles_overwrite", "abc", 0, plain, "<ins>x<ins>y<C-a>", "xybc", "<S-F4>", 2},
+    {"ctrl_v_inserts_the_find_text", "xy", 1, findAb, "<C-v><C-a>", "xaby", "<S-F4>", 3},
+    {"ctrl_v_beyond_end_adds_no_blanks", "xy", 5, findAb, "<C-v><C-a>", "xyab", "<S-F4>", 7},
     {"ctrl_v_ignores_overwrite", "xy", 0,
      [](ProgramState& s) {
        s.findText = "ab";
        s.overwriteMode = 1;
      },
-     "<C-v><C-a>", "abxy", "W", 2},
+     "<C-v><C-a>", "abxy", "<S-F4>", 2},
     {"word_left_to_the_end_of_the_previous_word", "abc def", 7, plain, "<C-left>X<C-a>", "abcX def",
-     "W", 4},
-    {"word_left_twice_leaves_the_line", "abc def", 7, plain, "<C-left><C-left>", "abc def", "H", 0},
-    {"word_left_from_column_1_over_a_blank", " abc", 1, plain, "<C-left>X<C-a>", "X abc", "W", 1},
-    {"word_left_from_beyond_the_end", "abc", 9, plain, "<C-left>X<C-a>", "abcX", "W", 4},
-    {"word_left_after_a_pound",
-     "a\x9C"
-     "12",
-     4, plain, "<C-left>X<C-a>",
-     "aX\x9C"
-     "12",
-     "W", 2},
+     "<S-F4>", 4},
+    {"word_left_twice_leaves_the_line", "abc def", 7, plain, "<C-left><C-left>", "abc def", "<Up>",
+     0},
+    {"word_left_from_column_1_over_a_blank", " abc", 1, plain, "<C-left>X<C-a>", "X abc", "<S-F4>",
+     1},
+    {"word_left_from_beyond_the_end", "abc", 9, plain, "<C-left>X<C-a>", "abcX", "<S-F4>", 4},
+    {"word_left_after_a_pound", "a£12", 4, plain, "<C-left>X<C-a>", "aX£12", "<S-F4>", 2},
     {"word_left_twenty_steps", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 30, plain, "<C-left>X<C-a>",
-     "aaaaaaaaaaXaaaaaaaaaaaaaaaaaaaa", "W", 11},
-    {"word_left_at_column_0", "abc", 0, plain, "<C-left>", "abc", "H", 0},
-    {"word_right_to_the_next_word", "abc def", 0, plain, "<C-right>X<C-a>", "abc Xdef", "W", 5},
-    {"word_right_stops_at_the_end", "abc def", 4, plain, "<C-right>X<C-a>", "abc defX", "W", 8},
-    {"word_right_from_the_end_leaves", "abc def", 7, plain, "<C-right>", "abc def", "P", 0},
-    {"word_right_after_a_parenthesis", "s(x)", 0, plain, "<C-right>X<C-a>", "s(Xx)", "W", 3},
-    {"enter", "abc", 2, plain, "<enter>", "abc", "\r", 0},
-    {"ctrl_l", "abc", 2, plain, "<C-l>", "abc", "\x0C", 0},
-    {"escape", "abc", 2, plain, "<esc>", "abc", "\x1B", 0},
-    {"ctrl_x", "abc", 2, plain, "<C-x>", "abc", "W", 2},
-    {"other_control_keys", "abc", 2, plain, "<C-b>", "abc", "t", 2},
-    {"shift_f4", "abc", 2, plain, "<S-F4>", "abc", "W", 2},
-    {"up", "abc", 2, plain, "<up>", "abc", "H", 2},
-    {"down", "abc", 2, plain, "<down>", "abc", "P", 2},
-    {"page_up", "abc", 2, plain, "<pgup>", "abc", "I", 2},
-    {"ctrl_page_up", "abc", 2, plain, "<C-pgup>", "abc", "\x84", 2},
-    {"f10", "abc", 2, plain, "<F10>", "abc", "D", 2},
-    {"alt_x_is_minus", "abc", 2, plain, "<A-x>", "abc", "-", 2},
-    {"alt_i", "abc", 2, plain, "<A-i>", "abc", "\x17", 2},
-    {"alt_d", "abc", 2, plain, "<A-d>", "abc", " ", 2},
+     "aaaaaaaaaaXaaaaaaaaaaaaaaaaaaaa", "<S-F4>", 11},
+    {"word_left_at_column_0", "abc", 0, plain, "<C-left>", "abc", "<Up>", 0},
+    {"word_right_to_the_next_word", "abc def", 0, plain, "<C-right>X<C-a>", "abc Xdef", "<S-F4>",
+     5},
+    {"word_right_stops_at_the_end", "abc def", 4, plain, "<C-right>X<C-a>", "abc defX", "<S-F4>",
+     8},
+    {"word_right_from_the_end_leaves", "abc def", 7, plain, "<C-right>", "abc def", "<Down>", 0},
+    {"word_right_after_a_parenthesis", "s(x)", 0, plain, "<C-right>X<C-a>", "s(Xx)", "<S-F4>", 3},
+    {"enter", "abc", 2, plain, "<enter>", "abc", "<Enter>", 0},
+    {"ctrl_l", "abc", 2, plain, "<C-l>", "abc", "<C-l>", 0},
+    {"escape", "abc", 2, plain, "<esc>", "abc", "<Esc>", 0},
+    {"ctrl_x", "abc", 2, plain, "<C-x>", "abc", "<S-F4>", 2},
+    {"other_control_keys", "abc", 2, plain, "<C-b>", "abc", "<C-Right>", 2},
+    {"shift_f4", "abc", 2, plain, "<S-F4>", "abc", "<S-F4>", 2},
+    {"up", "abc", 2, plain, "<up>", "abc", "<Up>", 2},
+    {"down", "abc", 2, plain, "<down>", "abc", "<Down>", 2},
+    {"page_up", "abc", 2, plain, "<pgup>", "abc", "<PgUp>", 2},
+    {"ctrl_page_up", "abc", 2, plain, "<C-pgup>", "abc", "<C-PgUp>", 2},
+    {"f10", "abc", 2, plain, "<F10>", "abc", "<F10>", 2},
+    {"alt_x_is_minus", "abc", 2, plain, "<A-x>", "abc", "<A-x>", 2},
+    {"alt_i", "abc", 2, plain, "<A-i>", "abc", "<A-i>", 2},
+    {"alt_d", "abc", 2, plain, "<A-d>", "abc", "<A-d>", 2},
     {"ctrl_enter_operator", "+", 0, plain, "<C-enter>", "+", "+", 0},
     {"ctrl_enter_strips_blanks_t", "   t", 3, plain, "<C-enter>", "t", "T", 0},
     {"ctrl_enter_unknown", "7+1", 2, plain, "<C-enter>", "7+1", "?", 0},
     {"ctrl_enter_factorial", "!5", 2, plain, "<C-enter>", "!5", "%", 0},
-    {"ctrl_enter_pound", "\x9C", 0, plain, "<C-enter>", "\x9C", "\x9C", 0},
+    {"ctrl_enter_pound", "£", 0, plain, "<C-enter>", "£", "£", 0},
     {"ctrl_enter_letters", "q2", 0, plain, "<C-enter>", "q2", "q", 0},
     {"ctrl_enter_blank_line", "   ", 3, plain, "<C-enter>", "", "", 0},
-    {"tab_first_alignment", "12.5", 2, plain, "<tab>", "\xE4    12.5", "\r", 0},
-    {"tab_comma", "1,5", 0, plain, "<tab>", "\xE4    1,5", "\r", 0},
-    {"tab_first_blank", "12 ab", 0, plain, "<tab>", "\xE4    12 ab", "\r", 0},
-    {"tab_no_separator", "12", 0, plain, "<tab>", "\xE4    12", "\r", 0},
+    {"tab_first_alignment", "12.5", 2, plain, "<tab>", "Σ    12.5", "<Enter>", 0},
+    {"tab_comma", "1,5", 0, plain, "<tab>", "Σ    1,5", "<Enter>", 0},
+    {"tab_first_blank", "12 ab", 0, plain, "<tab>", "Σ    12 ab", "<Enter>", 0},
+    {"tab_no_separator", "12", 0, plain, "<tab>", "Σ    12", "<Enter>", 0},
     {"tab_remembered_column", "  3.25", 0, [](ProgramState& s) { s.alignColumn = 10; }, "<tab>",
-     "\xE4        3.25", "\r", 0},
-    {"tab_realigns_at_the_cursor", "\xE4    12.5", 10, plain, "<tab>", "\xE4       12.5", "\xE4",
-     10},
-    {"tab_marker_with_cursor_at_0_is_a_first_tab", "\xE4 12.5", 0,
-     [](ProgramState& s) { s.alignColumn = 20; }, "<tab>", "\xE4    12.5", "\r", 0},
+     "Σ        3.25", "<Enter>", 0},
+    {"tab_realigns_at_the_cursor", "Σ    12.5", 10, plain, "<tab>", "Σ       12.5", "Σ", 10},
+    {"tab_marker_with_cursor_at_0_is_a_first_tab", "Σ 12.5", 0,
+     [](ProgramState& s) { s.alignColumn = 20; }, "<tab>", "Σ    12.5", "<Enter>", 0},
 };
 
 class EditorKeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -165,11 +163,11 @@ TEST_P(EditorKeyTest, EditsAndExits) {
   const KeyCase& c = GetParam();
   c.setup(state);
   const std::int16_t extBefore = state.extMode;
-  text = c.text;
+  text = testing::cp437Text(c.text);
   column = c.column;
   edit(c.keys);
-  EXPECT_EQ(text, c.resultText);
-  EXPECT_EQ(exit, exitOf(c.exitKey));
+  EXPECT_EQ(text, testing::cp437Text(c.resultText));
+  EXPECT_EQ(exit, exitOfKey(c.exitKey));
   EXPECT_EQ(state.cursorColumn, c.resultColumn);
   if (std::string_view(c.keys).find("<A-e>") == std::string_view::npos) {
     EXPECT_EQ(state.extMode, extBefore);
@@ -292,7 +290,7 @@ TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
   text = text + "";
   column = 9;
   edit("<tab>");
-  EXPECT_EQ(exit, exitOf("\xE4"));
+  EXPECT_EQ(exit, exitOfKey("Σ"));
   EXPECT_EQ(state.alignColumn, 9);
   EXPECT_EQ(text.find('.'), 9u);
 }
@@ -300,7 +298,7 @@ TEST_F(EditorTest, TabSetsTheAlignmentColumnForTheFollowingLines) {
 TEST_F(EditorTest, CtrlCAsksTheMainLoopToSaveAndEnd) {
   text = "1+1";
   edit("<C-c>");
-  EXPECT_EQ(exit, exitOf("D"));
+  EXPECT_EQ(exit, exitOfKey("<F10>"));
   EXPECT_TRUE(t.app.exitRequested);
   EXPECT_EQ(text, "1+1");
 }
@@ -338,7 +336,7 @@ TEST_F(EditorTest, LongLinesScrollHalfAWidth) {
   // A navigation key hands the column back relative to the first visible character.
   column = 60;
   edit("<down>");
-  EXPECT_EQ(exit, exitOf("P"));
+  EXPECT_EQ(exit, exitOfKey("<Down>"));
   EXPECT_EQ(state.cursorColumn, 60 + 1 - 32);  // a visit at column 60 scrolls on entry
   column = 60;
   edit("<right><down>");
@@ -346,7 +344,7 @@ TEST_F(EditorTest, LongLinesScrollHalfAWidth) {
   column = 60;
   edit("<home><F3>");
   EXPECT_EQ(state.scrollOffset, 1);
-  EXPECT_EQ(exit, exitOf("="));
+  EXPECT_EQ(exit, exitOfKey("<F3>"));
   EXPECT_EQ(rowText(t.screen(), 0, EditRow, 3, 56), typed.substr(0, 56));
 }
 
@@ -364,7 +362,7 @@ TEST_F(EditorTest, AFullTextTakesNoMoreCharacters) {
   text.resize(1999);
   column = 1999;
   edit("<F5><C-a>");
-  EXPECT_EQ(text, "bc" + Text(1997, 'a') + "\x9C");
+  EXPECT_EQ(text, "bc" + Text(1997, 'a') + testing::cp437Text("£"));
 }
 
 TEST_F(EditorTest, ApostropheSuspendsTheExtensionUntilTheEditorReturns) {
@@ -401,7 +399,7 @@ TEST_F(EditorTest, HelpPageMovesTheCursorToColumn1AndItsClosingKeyIsEdited) {
   EXPECT_EQ(state.interrupted, 0);  // cleared after the key
   // A second F1 closes the page and arrives as a plain extended key.
   edit("<F1><F1>");
-  EXPECT_EQ(exit, exitOf(";"));
+  EXPECT_EQ(exit, exitOfKey("<F1>"));
   EXPECT_EQ(state.cursorColumn, 1);
   EXPECT_EQ(t.screen().visiblePage(), 0);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The factor helper is a guest: a copy of the program with a broken helper beside it (one that
-# stops itself, one that closes its output and sleeps, one that writes without end) factors a
-# number no method splits soon. Escape still answers at once, SIGTERM still saves and ends the
+# stops itself, one that closes its output and sleeps, one that writes without end, one that
+# starts a child of its own and waits for it) factors a number no method splits soon. Escape still answers at once, SIGTERM still saves and ends the
 # program, and the time limit of the shell still stops the line; each time every helper process
 # is gone (killed, also when stopped, and reaped) and so is its folder.
 set -euo pipefail
@@ -16,14 +16,24 @@ binary="$work/bin/formulon"
 export TMPDIR="$work/tmp"
 
 # The helper runs as "formulon-factor FOLDER N" in FOLDER ($work/tmp/formulon-XXXXXX), with no
-# environment: it notes its process id two folders up, in $work.
+# environment: it notes its process id two folders up, in $work; a helper that starts a child
+# notes the child's id beside it.
 helper() {
   printf '#!/bin/sh\necho $$ >> "$1/../../helper.pids"\n%s\n' "$1" > "$work/bin/formulon-factor"
   chmod 700 "$work/bin/formulon-factor"
-  rm -f "$work/helper.pids"
+  rm -f "$work/helper.pids" "$work/children.pids"
 }
 
-# No helper process is left, not even as a zombie, and no folder of one.
+# Whether the process runs: a zombie has ended, and one the program did not start is reaped by
+# whoever adopts it, not by the program.
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ $state != Z* ]]
+}
+
+# No helper process is left, not even as a zombie, no child of one still runs, and no folder of
+# one is left.
 no_guests_left() {
   local pid
   [ -s "$work/helper.pids" ] || fail "the helper never ran ($1)"
@@ -34,6 +44,11 @@ no_guests_left() {
   while read -r pid; do
     ! kill -0 "$pid" 2>/dev/null || fail "helper $pid is still there ($1)"
   done < "$work/helper.pids"
+  if [ -f "$work/children.pids" ]; then
+    while read -r pid; do
+      ! running "$pid" || fail "the helper's child $pid is still running ($1)"
+    done < "$work/children.pids"
+  fi
   [ -z "$(ls -A "$work/tmp")" ] || fail "a helper's folder is left ($1): $(ls "$work/tmp")"
 }
 
@@ -59,8 +74,9 @@ cases=(
   "kill -STOP \$\$"
   "exec >&-; exec sleep 600"
   "exec yes 7"
+  "sleep 600 & echo \$! >> \"\$1/../../children.pids\"; wait"
 )
-names=(stopped "closed output" "endless output")
+names=(stopped "closed output" "endless output" "child of its own")
 
 for i in "${!cases[@]}"; do
   name=${names[$i]}
