@@ -4,14 +4,12 @@
 # the engine's (target: 50 or more), and the engine's times at 100,000 digits against their limits.
 # Usage: compare_engine_bc.sh <build-dir with bench_engine>
 set -euo pipefail
+source "$(dirname "$0")/peer_checks.sh"
 source "$(dirname "$0")/bc_timing.sh"
 source "$(dirname "$0")/benchmark_csv.sh"
 build=${1:-build/bench}
 bench="$build/bench_engine"
-if ! command -v bc >/dev/null 2>&1; then
-  echo "bc is not installed: nothing to compare"
-  exit 0
-fi
+needs_peer bc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bench" --write-operands="$work"

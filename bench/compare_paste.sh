@@ -5,16 +5,11 @@
 # only reads them (head -c), the floor any program pays. The median of a few runs of each.
 # Usage: compare_paste.sh <build-dir with formulon>
 set -euo pipefail
+source "$(dirname "$0")/peer_checks.sh"
 build=${1:-build/bench}
 binary="$build/formulon"
-if [ ! -x "$binary" ]; then
-  echo "no $binary: nothing to compare" >&2
-  exit 1
-fi
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: nothing to compare"
-  exit 0
-fi
+needs_program "$binary"
+needs_peer tmux
 binary=$(realpath "$binary")
 work=$(mktemp -d)
 server="formulon-paste-$$"

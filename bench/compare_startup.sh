@@ -7,16 +7,11 @@
 # (target: at most 1.3) and net of /bin/true for the formula (target: at most 1.5).
 # Usage: compare_startup.sh <build-dir with formulon>
 set -euo pipefail
+source "$(dirname "$0")/peer_checks.sh"
 build=${1:-build/bench}
 binary="$build/formulon"
-if [ ! -x "$binary" ]; then
-  echo "no $binary: nothing to compare" >&2
-  exit 1
-fi
-if ! command -v bc >/dev/null 2>&1; then
-  echo "bc is not installed: nothing to compare"
-  exit 0
-fi
+needs_program "$binary"
+needs_peer bc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 binary=$(realpath "$binary")
