@@ -69,10 +69,14 @@ Aside runAside(const std::function<Text()>& work, const std::function<bool()>& s
     const ChildProcess::Output output = child->read(received, longest + sizeof(AnswerLength));
     if (output == ChildProcess::Output::Closed) break;
     if (output == ChildProcess::Output::TooLong) return Aside::NotRun;
+    // Held while the program polls, as work here waits while the help page F1 shows waits for
+    // its key.
+    child->hold();
     if (stopped()) {
       child->stop();
       return Aside::Stopped;
     }
+    child->letGo();
     child->waitFor(std::chrono::milliseconds(AsidePollMs));
   }
   child->stop();

@@ -16,7 +16,9 @@ enum class Aside {
 
 // Runs work, a computation that cannot be cut short from within, in a forked copy of the program
 // (ChildProcess::fork), and takes the text it makes back over the pipe, while this side asks
-// stopped about every PollInterval; once stopped says so the child is killed and reaped at once.
+// stopped every AsidePollMs, holding the child while it asks (so that a poll that waits, as F1's
+// help page waits for a key, holds the work as it would hold work done here); once stopped says
+// so the child is killed and reaped at once.
 // The child's texts count against a text pool of its own, as large as the program's whole pool,
 // not against the program's free text memory; the answer, once here, counts as any text does.
 // An answer longer than longest bytes is no answer.

@@ -300,6 +300,14 @@ bool ChildProcess::ended() {
   return true;
 }
 
+void ChildProcess::hold() {
+  if (stillOurs()) ::kill(pid_, SIGSTOP);
+}
+
+void ChildProcess::letGo() {
+  if (stillOurs()) ::kill(pid_, SIGCONT);
+}
+
 void ChildProcess::stop() {
   if (stillOurs()) {
     ::kill(pid_, SIGKILL);

@@ -56,6 +56,9 @@ class ChildProcess {
   void waitFor(std::chrono::milliseconds time) const;
   // Whether the child has ended; reaps it then. Never blocks.
   bool ended();
+  // Stops the child where it is (SIGSTOP) and lets it go on (SIGCONT).
+  void hold();
+  void letGo();
   // Kills and reaps the child and removes its folder; idempotent.
   void stop();
   const std::string& folder() const { return folder_; }

@@ -135,6 +135,41 @@ TEST(RunAside, StoppedKillsAndReapsTheChild) {
   expectNoChildLeft();
 }
 
+// The state letter of a process: "R" running, "S" sleeping, "T" stopped.
+char stateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+// The state the process comes to within a second: the stop signal takes a moment to arrive.
+char settledStateOf(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  char state = stateOf(pid);
+  while (state != 'T' && std::chrono::steady_clock::now() < deadline) state = stateOf(pid);
+  return state;
+}
+
+// While stopped is asked (and F1's help page may wait in it for a key) the child does not run.
+TEST(RunAside, TheChildIsHeldWhileStoppedIsAsked) {
+  const auto busy = [] {
+    volatile unsigned long counted = 0;
+    for (;;) counted = counted + 1;
+    return Text();
+  };
+  std::string states;
+  const auto stopped = [&] {
+    for (pid_t pid : childProcesses()) states += settledStateOf(pid);
+    return states.size() == 5;
+  };
+  Text answer;
+  EXPECT_EQ(runAside(busy, stopped, 100, answer), Aside::Stopped);
+  EXPECT_EQ(states, "TTTTT");
+  expectNoChildLeft();
+}
+
 // No whole answer, nothing known: the child ends early, fails, or says too much.
 TEST(RunAside, AChildWithoutAWholeAnswerHasNotRun) {
   const std::function<Text()> failures[] = {
