@@ -133,7 +133,7 @@ TEST_F(LongRoundsTest, F1AsideEndsTheFunction) {
     // Long enough that the child cannot answer before the first poll.
     const Text x = argument(c, 10 * LongLength);
     countAside();
-    test.app.state.interrupted = 0;
+    context().clearInterrupted();
     pressF1AtPoll(2);
     EXPECT_EQ(answer(c, x), c.interrupted) << c.name;
     EXPECT_EQ(stopped, 1) << c.name;
