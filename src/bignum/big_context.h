@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "bignum/decimal.h"
+#include "platform/aside.h"
 #include "platform/text.h"
 
 namespace formulon::bignum {
@@ -24,6 +26,13 @@ struct BigHooks {
   // The memory check of long calculations; returns the free text memory in bytes.
   std::function<double()> checkMemory;
   std::function<void()> beep;
+  // Runs work, which no poll can cut short, where the poll stopped still stops it: in a process
+  // of its own, while stopped is asked every few milliseconds (platform::runAside). bignum does
+  // not start processes itself; without this hook everything runs here.
+  std::function<platform::Aside(const std::function<Text()>& work,
+                                const std::function<bool()>& stopped, std::size_t longest,
+                                Text& answer)>
+      runAside;
 };
 
 // Values kept between calls, for the whole run.

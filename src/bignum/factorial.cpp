@@ -269,8 +269,10 @@ Text writtenOutFactorial(const Decimal& z, const LongForm& form) {
 // Gamma(z) as a mantissa and a power of ten, from t = ln Gamma(z) as mantissaOfPower asks. z is
 // read with four bits more than t: its error reaches t multiplied by z psi(z), which for z >= 10
 // is below twice ln Gamma(z), so below half a unit of t's last place, and the rounding another
-// half.
-Text factorialWithExponent(const Decimal& z, const Real& lnGammaEstimate, const LongForm& form) {
+// half. t carries the bits of its integer part, which for an argument of many digits makes every
+// round long: then F1 ends it. False when it did.
+bool factorialWithExponent(BigContext& context, const Decimal& z, const Real& lnGammaEstimate,
+                           const LongForm& form, Text& text) {
   const mpfr_prec_t tBits = mpfr_get_exp(lnGammaEstimate.get()) + 1 + ExponentGuardBits;
   BigInteger exponent;
   const auto approximate = [&](mpfr_prec_t bits, Real& value) {
@@ -280,11 +282,16 @@ Text factorialWithExponent(const Decimal& z, const Real& lnGammaEstimate, const 
     mpfr_lngamma(t.get(), argument.get(), MPFR_RNDN);
     return mantissaOfPower(t, value, exponent);
   };
-  Text mantissa;
-  cutApproximation(
-      form.decimals, approximate, charactersCut(form.decimals - 1, BelowOne::PointFirst),
-      [] { return false; }, mantissa);
-  return mantissa + ".." + exponentMark(exponent.text(ZeroText::Digit));
+  // The power of ten, which the mantissa's round has just found, follows the mantissa.
+  const auto cut = [&](const Real& low, const Real& high, Text& written) {
+    if (!cutText(low, high, form.decimals - 1, BelowOne::PointFirst, written)) return false;
+    written += ".." + exponentMark(exponent.text(ZeroText::Digit));
+    return true;
+  };
+  F1Watch f1(context, true);
+  return cutApproximation(
+      context, {form.decimals, approximate, cut, tBits + 4}, [] { return false; },
+      [&f1] { return f1.pressedNow(); }, text);
 }
 
 Text longFactorial(BigContext& context, const Decimal& z) {
@@ -293,7 +300,10 @@ Text longFactorial(BigContext& context, const Decimal& z) {
   Real estimate(64);
   mpfr_lngamma(estimate.get(), argument.get(), MPFR_RNDN);
   const LongForm form = longFormOf(estimate, mpfr_get_d(argument.get(), MPFR_RNDN));
-  if (form.withExponent) return factorialWithExponent(z, estimate, form);
+  if (form.withExponent) {
+    Text text;
+    return factorialWithExponent(context, z, estimate, form, text) ? text : CalculationInterrupted;
+  }
   return isInteger(context, z) ? exactLongFactorial(z, form) : writtenOutFactorial(z, form);
 }
 

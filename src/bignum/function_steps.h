@@ -24,6 +24,24 @@ double leadingValue(std::string_view text);
 // A polling point for F1 between the steps of a long calculation; true once it was pressed.
 bool interruptedNow(BigContext& context);
 
+// Notices an F1 press during one calculation: the interrupted flag set after it began, where F1
+// ends the calculation.
+class F1Watch {
+ public:
+  F1Watch(BigContext& context, bool ends)
+      : context_(context), watching_(ends && !context.isInterrupted()) {}
+  bool pressed() const { return watching_ && context_.isInterrupted(); }
+  // A polling point, then pressed().
+  bool pressedNow() {
+    interruptedNow(context_);
+    return pressed();
+  }
+
+ private:
+  BigContext& context_;
+  bool watching_;
+};
+
 // Runs the memory check; true when less than CalculationMemoryReserve bytes are free.
 bool memoryShort(BigContext& context);
 void beep(BigContext& context);

@@ -16,18 +16,6 @@ constexpr long ShortestExp = 20;
 constexpr double WrittenOutLimit = 150;
 constexpr long ExponentRoom = 5;
 
-// Notices an F1 press during one calculation: the interrupted flag set after it began.
-class F1Watch {
- public:
-  F1Watch(const BigContext& context, OnF1 onF1)
-      : context_(context), watching_(onF1 == OnF1::Ends && !context.isInterrupted()) {}
-  bool pressed() const { return watching_ && context_.isInterrupted(); }
-
- private:
-  const BigContext& context_;
-  bool watching_;
-};
-
 // The binary exponent of x, or 0 for a magnitude below 1: the bits its integer part needs.
 long integerBits(const Real& x) {
   return mpfr_zero_p(x.get()) ? 0 : std::max(0L, static_cast<long>(mpfr_get_exp(x.get())));
@@ -39,13 +27,15 @@ long integerBits(const Decimal& x) {
   return integerBits(estimate) + 1;
 }
 
+constexpr mpfr_prec_t LnArgumentGuardBits = 4;
+
 // ln x for x > 0: log1p(x - 1) near 1, where x - 1 is taken exactly, so that a logarithm near
 // zero keeps its relative precision; log x elsewhere. The argument is read with a relative error
 // of at most 4 * 2^-(bits + 4): log turns it into an absolute error as large, which is at most
 // 2^-bits relative where |ln x| >= ln 2, and log1p into a relative error at most 1.45 times as
 // large on 0.5..2. With the rounding of the result: below 2 * 2^-bits.
 void approximateLn(BigContext& context, const Decimal& x, bool nearOne, Real& value) {
-  Real argument(value.bits() + 4);
+  Real argument(value.bits() + LnArgumentGuardBits);
   if (nearOne) {
     setDecimal(argument, subtract(context, x, decimalOf("1")));
     mpfr_log1p(value.get(), argument.get(), MPFR_RNDN);
@@ -59,7 +49,7 @@ bool nearOne(BigContext& context, const Decimal& x) {
   return compare(context, x, "0.5") >= 0 && compare(context, x, "2") <= 0;
 }
 
-void lnOf(BigContext& context, const Text& value, Text& result, const F1Watch& f1) {
+void lnOf(BigContext& context, const Text& value, Text& result, F1Watch& f1) {
   if (memoryShort(context)) return;
   const Text x = cleanNumber(context, value + ".0");
   const Decimal argument = decimalOf(x);
@@ -78,18 +68,18 @@ void lnOf(BigContext& context, const Text& value, Text& result, const F1Watch& f
     approximateLn(context, argument, near, y);
     return true;
   };
-  const auto stopped = [&] {
-    if (context.hooks.pollF1) context.hooks.pollF1();
-    return f1.pressed();
-  };
-  cutApproximation(length, approximate, charactersCut(length, BelowOne::PointFirst), stopped,
-                   result);
+  const auto stopped = [&f1] { return f1.pressedNow(); };
+  const ValueToCut ln{length, approximate, charactersCut(length, BelowOne::PointFirst),
+                      LnArgumentGuardBits};
+  cutApproximation(context, ln, stopped, stopped, result);
 }
+
+constexpr mpfr_prec_t ExpArgumentGuardBits = 4;
 
 // e^x written out: x is read with 4 + (its integer bits) bits more, so that its absolute error
 // stays below 2^-(bits + 2); with the rounding of the result, below 2 * 2^-bits relative.
 void approximateExp(const Decimal& x, long xBits, Real& value) {
-  Real argument(value.bits() + xBits + 4);
+  Real argument(value.bits() + xBits + ExpArgumentGuardBits);
   setDecimal(argument, x);
   mpfr_exp(value.get(), argument.get(), MPFR_RNDN);
 }
@@ -101,7 +91,7 @@ bool approximateReducedExp(const Decimal& x, long xBits, Real& value, BigInteger
   return mantissaOfPower(argument, value, exponent);
 }
 
-void expOf(BigContext& context, const Text& value, Text& result, const F1Watch& f1) {
+void expOf(BigContext& context, const Text& value, Text& result, F1Watch& f1) {
   if (memoryShort(context)) return;
   const Text x = cleanNumber(context, value + ".0");
   const long length = std::max(ShortestExp, static_cast<long>(x.size()));
@@ -120,29 +110,31 @@ void expOf(BigContext& context, const Text& value, Text& result, const F1Watch& 
     approximateExp(argument, xBits, y);
     return true;
   };
-  const auto stopped = [&] {
-    if (context.hooks.pollF1) context.hooks.pollF1();
-    return f1.pressed();
+  // The power of ten, which the mantissa's round has just found, follows the mantissa.
+  const auto cut = [&](const Real& low, const Real& high, Text& text) {
+    if (!cutText(low, high, length, BelowOne::PointFirst, text)) return false;
+    if (reduced) {
+      Text digits = BigInteger(abs(exponent)).text(ZeroText::Digit);
+      text += exponentMark(sgn(exponent) < 0 ? "-" + digits : digits);
+    }
+    return true;
   };
+  const auto stopped = [&f1] { return f1.pressedNow(); };
+  const mpfr_prec_t extraBits = xBits + (reduced ? ExponentGuardBits : ExpArgumentGuardBits);
   Text text;
-  if (!cutApproximation(length, approximate, charactersCut(length, BelowOne::PointFirst), stopped,
-                        text)) {
+  if (!cutApproximation(context, {length, approximate, cut, extraBits}, stopped, stopped, text)) {
     return;
-  }
-  if (reduced) {
-    Text digits = BigInteger(abs(exponent)).text(ZeroText::Digit);
-    text += exponentMark(sgn(exponent) < 0 ? "-" + digits : digits);
   }
   result = text;
 }
 
-using Calculation = void (*)(BigContext&, const Text&, Text&, const F1Watch&);
+using Calculation = void (*)(BigContext&, const Text&, Text&, F1Watch&);
 
 // Runs a calculation that returns early once F1 has been pressed, then writes
 // "'Calculation was interrupted" if it was.
 void watched(Calculation calculation, BigContext& context, const Text& value, Text& result,
              OnF1 onF1) {
-  F1Watch f1(context, onF1);
+  F1Watch f1(context, onF1 == OnF1::Ends);
   calculation(context, value, result, f1);
   if (f1.pressed()) result = CalculationInterrupted;
 }

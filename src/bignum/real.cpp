@@ -1,6 +1,7 @@
 #include "bignum/real.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "bignum/big_integer.h"
 
@@ -55,6 +56,48 @@ Text written(bool negative, const Truncated& cut) {
     digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   std::size_t integerDigits = static_cast<std::size_t>(cut.integerDigits);
   return text + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+}
+
+constexpr mpfr_prec_t Unlimited = std::numeric_limits<mpfr_prec_t>::max();
+
+// Where the rounds of one approximation stand: the guard bits of the next round, and the most
+// bits a round may work at here.
+struct Rounds {
+  mpfr_prec_t guard = FirstGuardBits;
+  mpfr_prec_t mostBits = Unlimited;
+};
+
+enum class RoundsEnd { Written, Stopped, TooLong };
+
+// Aside nothing stops the rounds but the end of the child.
+bool neverStopped() {
+  return false;
+}
+
+RoundsEnd runRounds(const ValueToCut& value, const std::function<bool()>& stopped, Rounds& rounds,
+                    Text& text) {
+  for (;; rounds.guard *= 2) {
+    const mpfr_prec_t bits = bitsForDigits(value.digits) + rounds.guard;
+    if (bits + value.extraBits > rounds.mostBits) return RoundsEnd::TooLong;
+    Real approximation(bits);
+    const bool approximated = value.approximate(bits, approximation);
+    if (stopped()) return RoundsEnd::Stopped;
+    if (!approximated || !mpfr_number_p(approximation.get())) continue;
+    Real error(bits);
+    mpfr_abs(error.get(), approximation.get(), MPFR_RNDU);
+    mpfr_mul_2si(error.get(), error.get(), ApproximationErrorBits - bits, MPFR_RNDU);
+    Real low(bits);
+    Real high(bits);
+    mpfr_sub(low.get(), approximation.get(), error.get(), MPFR_RNDD);
+    mpfr_add(high.get(), approximation.get(), error.get(), MPFR_RNDU);
+    if (value.cut(low, high, text)) return RoundsEnd::Written;
+  }
+}
+
+// A bound on the characters a cut writes: its digits, and the digits of a power of ten that the
+// extra bits can hold, with room for the signs, points and marks around them.
+std::size_t longestText(const ValueToCut& value) {
+  return static_cast<std::size_t>(value.digits + value.extraBits) + 64;
 }
 
 }  // namespace
@@ -115,21 +158,39 @@ Cut charactersCut(long length, BelowOne form) {
 
 bool cutApproximation(long digits, const Approximation& approximate, const Cut& cut,
                       const std::function<bool()>& stopped, Text& text) {
-  for (mpfr_prec_t guard = FirstGuardBits;; guard *= 2) {
-    const mpfr_prec_t bits = bitsForDigits(digits) + guard;
-    Real value(bits);
-    const bool approximated = approximate(bits, value);
-    if (stopped()) return false;
-    if (!approximated || !mpfr_number_p(value.get())) continue;
-    Real error(bits);
-    mpfr_abs(error.get(), value.get(), MPFR_RNDU);
-    mpfr_mul_2si(error.get(), error.get(), ApproximationErrorBits - bits, MPFR_RNDU);
-    Real low(bits);
-    Real high(bits);
-    mpfr_sub(low.get(), value.get(), error.get(), MPFR_RNDD);
-    mpfr_add(high.get(), value.get(), error.get(), MPFR_RNDU);
-    if (cut(low, high, text)) return true;
+  Rounds rounds;
+  return runRounds({digits, approximate, cut}, stopped, rounds, text) == RoundsEnd::Written;
+}
+
+bool cutApproximation(BigContext& context, const ValueToCut& value,
+                      const std::function<bool()>& stoppedHere,
+                      const std::function<bool()>& stoppedAside, Text& text) {
+  Rounds rounds;
+  if (context.hooks.runAside) rounds.mostBits = LongestRoundHere;
+  switch (runRounds(value, stoppedHere, rounds, text)) {
+    case RoundsEnd::Written:
+      return true;
+    case RoundsEnd::Stopped:
+      return false;
+    case RoundsEnd::TooLong:
+      break;
   }
+  const auto aside = [&value, rounds]() mutable {
+    rounds.mostBits = Unlimited;
+    Text written;
+    runRounds(value, neverStopped, rounds, written);
+    return written;
+  };
+  switch (context.hooks.runAside(aside, stoppedAside, longestText(value), text)) {
+    case platform::Aside::Answered:
+      return true;
+    case platform::Aside::Stopped:
+      return false;
+    case platform::Aside::NotRun:
+      break;
+  }
+  rounds.mostBits = Unlimited;
+  return runRounds(value, stoppedHere, rounds, text) == RoundsEnd::Written;
 }
 
 }  // namespace formulon::bignum

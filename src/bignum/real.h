@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "bignum/big_context.h"
 #include "bignum/decimal.h"
 #include "platform/text.h"
 
@@ -69,5 +70,29 @@ Cut charactersCut(long length, BelowOne form);
 // exactText), or no precision would decide.
 bool cutApproximation(long digits, const Approximation& approximate, const Cut& cut,
                       const std::function<bool()>& stopped, Text& text);
+
+// A value to cut, for the form of Ziv's strategy that F1 stops however long a round takes.
+struct ValueToCut {
+  long digits = 0;  // the most significant digits the cut can show
+  Approximation approximate;
+  Cut cut;
+  // The bits the approximation works at beyond a round's (to read a long argument, to tell the
+  // power of ten of a mantissa): with the round's, the precision that sets what a round costs.
+  mpfr_prec_t extraBits = 0;
+};
+
+// A round at more bits than this can take longer than about 50 ms, which F1 does not wait for: one
+// MPFR call cannot be cut short, so such rounds run aside. Measured (bench_f1_latency): at 100,000
+// bits a round of the factorial's exponent form takes about 50 ms, one of the sine, arc tangent or
+// logarithm about 25 ms, one of the exponential 12 ms.
+inline constexpr mpfr_prec_t LongestRoundHere = 100000;
+
+// Ziv's strategy as cutApproximation, where F1 (the program's poll) stops it within a few
+// milliseconds at any precision: the rounds up to LongestRoundHere bits run here and ask
+// stoppedHere after each; longer ones run in a process of their own (BigHooks::runAside) while
+// stoppedAside is asked every few milliseconds, or here, asking stoppedHere, where they cannot.
+bool cutApproximation(BigContext& context, const ValueToCut& value,
+                      const std::function<bool()>& stoppedHere,
+                      const std::function<bool()>& stoppedAside, Text& text);
 
 }  // namespace formulon::bignum

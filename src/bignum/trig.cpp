@@ -120,27 +120,38 @@ class ReducedFunction {
   Decimal argument_;
 };
 
-// The true value of the reduced function cut to length characters: with a minus sign of the
+// The cut of a reduced function's value to length characters: with a minus sign of the
 // reflections in front, length characters of its magnitude follow (a value with a sign of its
-// own then turns it round); without one, a negative value's sign is one of them. False when
-// interrupted.
+// own then turns it round); without one, a negative value's sign is one of them.
+bool reducedCut(bool reflectedNegative, long length, const Real& low, const Real& high,
+                Text& text) {
+  if (!reflectedNegative) return cutText(low, high, length, BelowOne::ZeroFirst, text);
+  if (mpfr_sgn(high.get()) >= 0) {
+    if (!cutText(low, high, length, BelowOne::ZeroFirst, text)) return false;
+    text.insert(0, 1, '-');
+    return true;
+  }
+  Real nearer(high.bits());
+  Real farther(low.bits());
+  mpfr_neg(nearer.get(), high.get(), MPFR_RNDN);
+  mpfr_neg(farther.get(), low.get(), MPFR_RNDN);
+  return cutText(nearer, farther, length, BelowOne::ZeroFirst, text);
+}
+
+// The true value of the reduced function cut to length characters, as reducedCut writes it.
+// False when interrupted.
 bool reducedFunctionText(BigContext& context, const Reduced& reduced, char function, long length,
                          Text& text) {
   const ReducedFunction value(context, function, reduced.angle);
-  bool valueNegative = false;
-  const auto approximate = [&](mpfr_prec_t bits, Real& y) {
+  const auto approximate = [&value](mpfr_prec_t bits, Real& y) {
     value.approximate(bits, y);
-    valueNegative = mpfr_sgn(y.get()) < 0;
-    if (reduced.negative) mpfr_abs(y.get(), y.get(), MPFR_RNDN);
     return true;
   };
+  const auto cut = [&reduced, length](const Real& low, const Real& high, Text& written) {
+    return reducedCut(reduced.negative, length, low, high, written);
+  };
   const auto stopped = [&context] { return interruptedNow(context); };
-  if (!cutApproximation(length, approximate, charactersCut(length, BelowOne::ZeroFirst), stopped,
-                        text)) {
-    return false;
-  }
-  if (reduced.negative && !valueNegative) text.insert(0, 1, '-');
-  return true;
+  return cutApproximation(context, {length, approximate, cut}, stopped, stopped, text);
 }
 
 // A reflection's sign in front of an exact magnitude; zero has none.
@@ -252,10 +263,8 @@ void bigArc(BigContext& context, char kind, const Text& value, Text& result) {
   };
   const auto stopped = [&context] { return interruptedNow(context); };
   Text arc;
-  result = cutApproximation(length, approximate, charactersCut(length, BelowOne::ZeroFirst),
-                            stopped, arc)
-               ? arc
-               : CountingInterrupted;
+  const ValueToCut degrees{length, approximate, charactersCut(length, BelowOne::ZeroFirst)};
+  result = cutApproximation(context, degrees, stopped, stopped, arc) ? arc : CountingInterrupted;
 }
 
 }  // namespace formulon::bignum

@@ -2,6 +2,7 @@
 
 #include "eval/evaluator.h"
 #include "eval/functions.h"
+#include "platform/aside.h"
 #include "screen/events.h"
 #include "screen/layout.h"
 #include "screen/memory_check.h"
@@ -35,6 +36,7 @@ void wireBigNumberHooks(App& app) {
   };
   hooks.checkMemory = [&app] { return memoryCheck(app); };
   hooks.beep = [&app] { app.sound().beep(); };
+  hooks.runAside = platform::runAside;
 }
 
 void wireEvaluatorHooks(App& app) {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -85,16 +86,16 @@ class SignalsHeld {
   sigset_t before_;
 };
 
-// The default actions, with the signals that tell a guest to end blocked until it takes them.
-void defaultSignals() {
+// The default action of every signal, with those in `blocked` blocked.
+void defaultSignals(std::initializer_list<int> blocked) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &action, nullptr);
-  sigset_t ends;
-  sigemptyset(&ends);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&ends, signal);
-  ::sigprocmask(SIG_SETMASK, &ends, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal : blocked) sigaddset(&mask, signal);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 // The three standard streams, and no other descriptor of the program's (its working file, a
@@ -113,7 +114,8 @@ void standardStreams(int output) {
   // Before the exec, and so before the parent goes on (vfork): it never sees the child outside
   // its group.
   if (::setpgid(0, 0) != 0) ::_exit(127);
-  defaultSignals();
+  // The signals that tell a guest to end stay blocked until it takes them.
+  defaultSignals({SIGTERM, SIGHUP, SIGINT});
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   // The program ended before the kernel could be asked to tell: nobody would stop the child.
   if (::getppid() != parent) ::_exit(127);
@@ -121,6 +123,24 @@ void standardStreams(int output) {
   char* const environment[] = {nullptr};
   if (::chdir(argv[1]) == 0) ::execve(argv[0], argv, environment);
   ::_exit(127);
+}
+
+// The forked copy: /dev/null for the standard streams, the pipe as descriptor 3, nothing else.
+[[noreturn]] void runForked(const std::function<int(int)>& work, int output, pid_t parent) {
+  defaultSignals({});
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  constexpr int Output = STDERR_FILENO + 1;
+  if (output != Output) {
+    ::dup2(output, Output);
+    ::close(output);
+  }
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+  }
+  ::close_range(Output + 1, ~0U, 0);
+  ::_exit(work(Output));
 }
 
 int openPidDescriptor(pid_t pid) {
@@ -178,12 +198,34 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
     if (child.pid_ == 0) runChild(argv.data(), ends[1], parent);
     if (child.pid_ > 0) liveTable[static_cast<std::size_t>(child.slot_)].pid = child.pid_;
   }
-  ::close(ends[1]);
-  child.output_ = ends[0];
-  if (child.pid_ < 0) return std::nullopt;
-  ::fcntl(child.output_, F_SETFL, O_NONBLOCK);
-  child.pidDescriptor_ = openPidDescriptor(child.pid_);
+  if (!child.keepOutput(ends)) return std::nullopt;
   return child;
+}
+
+std::optional<ChildProcess> ChildProcess::fork(const std::function<int(int output)>& work) {
+  ChildProcess child;
+  child.slot_ = takeSlot({});
+  int ends[2];
+  if (child.slot_ < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t parent = ::getpid();
+  {
+    const SignalsHeld held;
+    child.pid_ = ::fork();
+    if (child.pid_ == 0) runForked(work, ends[1], parent);
+    if (child.pid_ > 0) liveTable[static_cast<std::size_t>(child.slot_)].pid = child.pid_;
+  }
+  if (!child.keepOutput(ends)) return std::nullopt;
+  return child;
+}
+
+// The parent's side of the pipe, once the child is started (or has failed to start).
+bool ChildProcess::keepOutput(const int ends[2]) {
+  ::close(ends[1]);
+  output_ = ends[0];
+  if (pid_ < 0) return false;
+  ::fcntl(output_, F_SETFL, O_NONBLOCK);
+  pidDescriptor_ = openPidDescriptor(pid_);
+  return true;
 }
 
 ChildProcess::~ChildProcess() {
@@ -215,6 +257,15 @@ void ChildProcess::release() {
 }
 
 ChildProcess::Output ChildProcess::read(std::string& out, std::size_t limit) {
+  return readInto(out, limit);
+}
+
+ChildProcess::Output ChildProcess::read(Text& out, std::size_t limit) {
+  return readInto(out, limit);
+}
+
+template <class String>
+ChildProcess::Output ChildProcess::readInto(String& out, std::size_t limit) {
   char buffer[4096];
   while (output_ >= 0) {
     const ssize_t n = ::read(output_, buffer, sizeof buffer);
@@ -256,6 +307,14 @@ bool ChildProcess::ended() {
   liveTable[static_cast<std::size_t>(slot_)].pid = 0;
   pid_ = -1;
   return true;
+}
+
+void ChildProcess::hold() {
+  if (stillOurs()) ::kill(pid_, SIGSTOP);
+}
+
+void ChildProcess::letGo() {
+  if (stillOurs()) ::kill(pid_, SIGCONT);
 }
 
 void ChildProcess::stop() {

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace formulon::platform {
 
@@ -27,6 +30,14 @@ class ChildProcess {
   // Nothing when the folder, the pipe or the process cannot be made.
   static std::optional<ChildProcess> spawn(const std::string& program,
                                            const std::vector<std::string>& arguments);
+  // A copy of this program in a child process, made by fork without an exec, that runs work and
+  // ends with _exit(work(output)): none of the program's exit handlers run in it. Every signal
+  // takes its default action there and none is blocked; its standard streams are /dev/null and
+  // output, the write end of the pipe that read() takes from, is its one other descriptor, so it
+  // cannot reach the terminal or a file of the program's. The kernel kills it (SIGKILL) when the
+  // program ends. It has no folder. Nothing when the pipe or the process cannot be made (a limit
+  // on processes or memory).
+  static std::optional<ChildProcess> fork(const std::function<int(int output)>& work);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -41,10 +52,14 @@ class ChildProcess {
   // Appends what the child has written so far to out, never blocking and never letting out grow
   // beyond limit bytes.
   Output read(std::string& out, std::size_t limit);
+  Output read(Text& out, std::size_t limit);
   // Waits until the child writes, closes its output or ends, the time is up or a signal arrives.
   void waitFor(std::chrono::milliseconds time) const;
   // Whether the child has ended; reaps it then. Never blocks.
   bool ended();
+  // Stops the child where it is (SIGSTOP) and lets it go on (SIGCONT).
+  void hold();
+  void letGo();
   // Kills the child's group, reaps the child and removes its folder; idempotent.
   void stop();
   const std::string& folder() const { return folder_; }
@@ -53,6 +68,9 @@ class ChildProcess {
   ChildProcess() = default;
   void release();
   bool stillOurs() const;
+  bool keepOutput(const int ends[2]);
+  template <class String>
+  Output readInto(String& out, std::size_t limit);
 
   pid_t pid_ = -1;
   int output_ = -1;

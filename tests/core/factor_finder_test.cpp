@@ -23,6 +23,7 @@
 
 #include "bignum/digits.h"
 #include "bignum/engine.h"
+#include "child_processes.h"
 #include "core/big_commands.h"
 #include "core/hooks.h"
 #include "platform/child_process.h"
@@ -34,6 +35,7 @@
 namespace formulon {
 namespace {
 
+using testing::childProcesses;
 using testing::TestApp;
 
 // One Ctrl+Enter on the command line: the answer factorCommand returns for the line below it.
@@ -524,16 +526,6 @@ TEST(FactorCommand, EscapeDuringALongFactorisation) {
   } else {
     ::unsetenv("TMPDIR");
   }
-}
-
-// The processes this one has started and not yet reaped.
-std::vector<pid_t> childProcesses() {
-  std::vector<pid_t> pids;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream children(task.path() / "children");
-    for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  }
-  return pids;
 }
 
 int threadsOf(pid_t pid) {
