@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/hooks.h"
+#include "core/shell_sheet.h"
 #include "eval/evaluator.h"
 #include "platform/headless.h"
 #include "state/app.h"
@@ -77,6 +80,35 @@ void BM_CountLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CountLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the shell writes goes nowhere here.
+class Discarded final : public formulon::platform::Output {
+ public:
+  formulon::platform::WriteOutcome write(std::string_view) override {
+    return formulon::platform::WriteOutcome::Written;
+  }
+  std::string failure() const override { return {}; }
+};
+
+// The same loop entered from the shell, as -e runs a line: its polling points watch the time
+// limit, where the sheet's watch the keyboard.
+void BM_CountLoopFromTheShell(benchmark::State& state) {
+  Discarded discarded;
+  formulon::ShellWriter writer(discarded, discarded);
+  formulon::ShellSheet shell(formulon::ShellSettings{}, std::nullopt, writer);
+  formulon::App& app = shell.app();
+  formulon::Text& line = app.sheet.line(4);
+  app.state.lastLine = 10;
+  for (auto _ : state) {
+    line = "(x+1)>x0+\x9C(-5(x<1000000))";
+    app.registers.regX = 0;
+    shell.moveTo(4);
+    shell.enter();
+    if (app.registers.regX != 1000000) state.SkipWithError("the loop did not count to its bound");
+  }
+}
+
+BENCHMARK(BM_CountLoopFromTheShell)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A loop that calls line 2 as a function on every pass, to 100,000: each pass evaluates the
 // line it refers to, one level deeper.

@@ -27,13 +27,13 @@ std::optional<platform::Key> ShellKeyboard::peekKey() {
 
 std::optional<platform::Key> ShellKeyboard::readKey() {
   const std::optional<platform::Key> key = peekKey();
-  escapeWaiting_ = false;
+  setEscapeWaiting(false);
   return key;
 }
 
 bool ShellKeyboard::takeWaitingKey(platform::Key key) {
   if (peekKey() != key) return false;
-  escapeWaiting_ = false;
+  setEscapeWaiting(false);
   return true;
 }
 

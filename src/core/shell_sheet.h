@@ -16,17 +16,25 @@
 namespace formulon {
 
 // Nothing is typed from the shell. Once the time limit has passed, Escape is waiting: the factor
-// finder, which F1 does not stop, stops at it.
+// finder, which F1 does not stop, stops at it. Until then no key may wait, so that a long loop
+// looks at the time limit only as often as a loop on the sheet looks at the terminal for F1, not
+// at every line reference.
 class ShellKeyboard : public platform::Keyboard {
  public:
+  ShellKeyboard() { setKeyMayWait(false); }
   std::optional<platform::Key> peekKey() override;
   std::optional<platform::Key> readKey() override;
   bool takeWaitingKey(platform::Key key) override;
-  void discardKeys() override { escapeWaiting_ = false; }
+  void discardKeys() override { setEscapeWaiting(false); }
   void waitKey() override { throw platform::InputEnded(); }
-  void pressEscape() { escapeWaiting_ = true; }
+  void pressEscape() { setEscapeWaiting(true); }
 
  private:
+  void setEscapeWaiting(bool waiting) {
+    escapeWaiting_ = waiting;
+    setKeyMayWait(waiting);
+  }
+
   bool escapeWaiting_ = false;
 };
 
