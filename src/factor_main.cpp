@@ -16,10 +16,7 @@
 // removes it with whatever is in it when SIGTERM (which the kernel sends when the program that
 // started it ends), SIGHUP or SIGINT ends it.
 // Exit status: 0 with the factors written, 1 when they could not be, 2 for a usage error.
-#include <dlfcn.h>
 #include <ecm.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_factor.h>
 #include <gmp.h>
 #include <pthread.h>
 #include <sched.h>
@@ -37,6 +34,7 @@
 #include <vector>
 
 #include "bignum/factor_wire.h"
+#include "factor_sieve.h"
 #include "platform/child_process.h"
 
 // After the standard headers: PARI's macros would clash with theirs.
@@ -45,6 +43,7 @@
 namespace {
 
 namespace wire = formulon::bignum::wire;
+using formulon::FlintSieve;
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
@@ -248,67 +247,6 @@ std::string curvesUntilSplit(const std::string& n) {
   }
 }
 
-// ---- FLINT's sieve, loaded when needed ----------------------------------------------------------
-
-// The few FLINT functions the sieve needs, from the shared library; nothing when it cannot be
-// loaded, and PARI's sieve does the work.
-class FlintSieve {
- public:
-  static std::optional<FlintSieve> load() {
-    void* library = ::dlopen(FORMULON_FLINT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return std::nullopt;
-    FlintSieve sieve;
-    const bool found = sieve.bind(library, "fmpz_init", sieve.init_) &&
-                       sieve.bind(library, "fmpz_clear", sieve.clear_) &&
-                       sieve.bind(library, "fmpz_set_str", sieve.setString_) &&
-                       sieve.bind(library, "fmpz_get_str", sieve.getString_) &&
-                       sieve.bind(library, "flint_free", sieve.free_) &&
-                       sieve.bind(library, "fmpz_factor_init", sieve.factorInit_) &&
-                       sieve.bind(library, "fmpz_factor_clear", sieve.factorClear_) &&
-                       sieve.bind(library, "qsieve_factor", sieve.qsieve_) &&
-                       sieve.bind(library, "flint_set_num_threads", sieve.setThreads_);
-    if (!found) return std::nullopt;
-    return sieve;
-  }
-
-  // The factors the sieve splits n into (not necessarily prime), on every core.
-  std::vector<std::string> split(const std::string& n) const {
-    setThreads_(static_cast<int>(threadCount()));
-    fmpz value;
-    init_(&value);
-    setString_(&value, n.c_str(), 10);
-    fmpz_factor_struct table;
-    factorInit_(&table);
-    qsieve_(&table, &value);
-    std::vector<std::string> parts;
-    for (slong i = 0; i < table.num; ++i) {
-      char* digits = getString_(nullptr, 10, table.p + i);
-      for (ulong e = 0; e < table.exp[i]; ++e) parts.emplace_back(digits);
-      free_(digits);
-    }
-    factorClear_(&table);
-    clear_(&value);
-    return parts;
-  }
-
- private:
-  template <class Function>
-  static bool bind(void* library, const char* name, Function*& function) {
-    function = reinterpret_cast<Function*>(::dlsym(library, name));
-    return function != nullptr;
-  }
-
-  void (*init_)(fmpz*) = nullptr;
-  void (*clear_)(fmpz*) = nullptr;
-  int (*setString_)(fmpz*, const char*, int) = nullptr;
-  char* (*getString_)(char*, int, const fmpz*) = nullptr;
-  void (*free_)(void*) = nullptr;
-  void (*factorInit_)(fmpz_factor_struct*) = nullptr;
-  void (*factorClear_)(fmpz_factor_struct*) = nullptr;
-  void (*qsieve_)(fmpz_factor_struct*, const fmpz*) = nullptr;
-  void (*setThreads_)(int) = nullptr;
-};
-
 // ---- The factorisation --------------------------------------------------------------------------
 
 class Factoriser {
@@ -366,12 +304,11 @@ class Factoriser {
     std::optional<std::string> factor = pretest(n);
     if (!factor && n.size() <= SieveUpTo) {
       if (!sieve_) sieve_ = FlintSieve::load();
-      if (!*sieve_) {
+      if (*sieve_) factor = (*sieve_)->factor(n, threadCount(), neverStopped_);
+      if (!factor) {
         appendFactorint(value, exponent);
         return;
       }
-      for (const std::string& part : (*sieve_)->split(n)) factorInto(part, exponent);
-      return;
     }
     if (!factor) factor = curvesUntilSplit(n);
     factorInto(*factor, exponent);
@@ -379,7 +316,8 @@ class Factoriser {
   }
 
   std::vector<PrimePower> primes_;
-  std::optional<std::optional<FlintSieve>> sieve_;  // once tried: loaded, or not to be had
+  std::optional<std::optional<FlintSieve>> sieve_;
+  const std::atomic<bool> neverStopped_{false};  // once tried: loaded, or not to be had
 };
 
 // The prime powers of n >= 1, smallest first; nothing when a prime N fails its proof.
