@@ -6,10 +6,12 @@
 // The method by size and shape, each chosen where it measured fastest on this kind of machine:
 // - below 52 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
 //   sieve), in this process in a millisecond's start;
-// - from 52 digits on, rounds of GMP-ECM curves on every core for factors up to about a third of
-//   the size (a small prime times a large one splits here), then FLINT's quadratic sieve on every
-//   core up to 91 digits (FLINT is loaded only then: loading it costs more than a small number's
-//   whole factorisation), and beyond that ECM curves with growing bounds until they split it;
+// - from 52 digits on, a round of GMP-ECM curves on every core for factors of up to about 15
+//   digits (a small prime times a large one splits here), then up to 91 digits FLINT's quadratic
+//   sieve (src/factor_sieve.cpp; FLINT is loaded only then: loading it costs more than a small
+//   number's whole factorisation) on most cores, with deeper and deeper rounds of curves on one
+//   core in six beside it, until one of them splits the number; beyond 91 digits those rounds on
+//   every core;
 // - every part that passes BPSW is taken as prime, as gp's factorint takes it, and a prime N is
 //   also proven prime (PARI's isprime, APRCL).
 // FOLDER is a folder made for this run, where the sieve keeps its relations file; the helper
@@ -61,6 +63,9 @@ constexpr ulong PrimeTableLimit = 65557;
 constexpr std::size_t SieveFrom = 52;
 // FLINT's sieve is tuned up to 91 digits.
 constexpr std::size_t SieveUpTo = 91;
+// Beside the sieve, one thread of curves for this many threads: the sieve gains little from its
+// last few threads, and the curves find a factor of 20 to 30 digits long before it ends.
+constexpr unsigned ThreadsPerCurveThread = 6;
 
 }  // namespace
 
@@ -161,7 +166,7 @@ unsigned threadCount() {
   return static_cast<unsigned>(std::clamp(allowed, 1L, online));
 }
 
-// ---- ECM on every core --------------------------------------------------------------------------
+// ---- ECM curves ---------------------------------------------------------------------------------
 
 // A round of curves: the first-stage bound and how many curves (GMP-ECM's table for factors of
 // 15, 20 and 25 digits), each run with the default second stage.
@@ -172,26 +177,35 @@ struct CurveRound {
 constexpr CurveRound Factor15Digits{2000, 25};
 constexpr CurveRound Factor20Digits{11000, 90};
 constexpr CurveRound Factor25Digits{50000, 300};
+constexpr double LargestB1 = 3e6;
 
-// Set once a factor is found: every thread's curve stops at its next check.
+// The round after this one: the next row of the table, then twice the bound.
+CurveRound deeper(const CurveRound& round) {
+  if (round.b1 < Factor20Digits.b1) return Factor20Digits;
+  if (round.b1 < Factor25Digits.b1) return Factor25Digits;
+  return {std::min(round.b1 * 2, LargestB1), round.curves};
+}
+
+// Set once a factor is found, or while the curves beside the sieve are called off: every
+// thread's curve stops at its next check.
 std::atomic<bool> curveFound{false};
+std::atomic<bool> curvesCalledOff{false};
 int stopCurves() {
-  return curveFound.load() ? 1 : 0;
+  return curveFound.load() || curvesCalledOff.load() ? 1 : 0;
 }
 
 class CurveSearch {
  public:
-  explicit CurveSearch(const std::string& n) : n_(n) {}
+  CurveSearch(const std::string& n, unsigned threads) : n_(n), threads_(threads) {}
 
-  // Runs the round's curves on every core; the factor found, if one is.
+  // Runs the round's curves on the search's threads; the factor found, if one is.
   std::optional<std::string> run(const CurveRound& round) {
     curveFound = false;
     started_ = 0;
     round_ = round;
     std::vector<std::thread> threads;
-    const unsigned count = threadCount();
     std::random_device seeds;
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < threads_; ++i) {
       const std::uint64_t seed = (std::uint64_t{seeds()} << 32) ^ seeds() ^ i;
       threads.emplace_back([this, seed] { curves(seed); });
     }
@@ -206,7 +220,7 @@ class CurveSearch {
     Mpz n(n_);
     Mpz factor;
     ecm_params params;
-    while (!curveFound && started_.fetch_add(1) < round_.curves) {
+    while (stopCurves() == 0 && started_.fetch_add(1) < round_.curves) {
       ecm_init(params);
       params->param = ECM_PARAM_SUYAMA;
       // Suyama's parametrisation needs sigma >= 6; distinct seeds give distinct curves.
@@ -222,29 +236,19 @@ class CurveSearch {
   }
 
   std::string n_;
+  unsigned threads_;
   CurveRound round_{};
   std::atomic<int> started_{0};
   std::string factor_;
 };
 
-// Curves aimed at factors up to about a third of n's digits: beyond that the sieve is sooner.
-std::optional<std::string> pretest(const std::string& n) {
-  CurveSearch search(n);
-  std::vector<CurveRound> rounds = {Factor15Digits};
-  if (n.size() >= 58) rounds.push_back(Factor20Digits);
-  if (n.size() >= 68) rounds.push_back(Factor25Digits);
-  for (const CurveRound& round : rounds) {
+// Deeper and deeper rounds from the 20-digit one, until one splits n or the curves are called off.
+std::optional<std::string> curvesUntilSplit(const std::string& n, unsigned threads) {
+  CurveSearch search(n, threads);
+  for (CurveRound round = Factor20Digits; !curvesCalledOff; round = deeper(round)) {
     if (std::optional<std::string> factor = search.run(round)) return factor;
   }
   return std::nullopt;
-}
-
-// Beyond the sieve: rounds with a growing first-stage bound until one splits n.
-std::string curvesUntilSplit(const std::string& n) {
-  CurveSearch search(n);
-  for (CurveRound round = Factor25Digits;; round.b1 = std::min(round.b1 * 2, 3e6)) {
-    if (std::optional<std::string> factor = search.run(round)) return *factor;
-  }
 }
 
 // ---- The factorisation --------------------------------------------------------------------------
@@ -293,31 +297,53 @@ class Factoriser {
     }
   }
 
-  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by the
-  // curves, the rest by the sieve.
+  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by a
+  // first round of curves, the rest by the sieve with deeper curves beside it (or beyond its range
+  // by the curves alone).
   void splitLarge(const std::string& n, GEN value, std::uint64_t exponent) {
     GEN root = nullptr;
     if (const long power = Z_isanypower(value, &root); power > 1) {
       factorInto(digitsOf(root), exponent * static_cast<std::uint64_t>(power));
       return;
     }
-    std::optional<std::string> factor = pretest(n);
+    std::optional<std::string> factor = CurveSearch(n, threadCount()).run(Factor15Digits);
     if (!factor && n.size() <= SieveUpTo) {
-      if (!sieve_) sieve_ = FlintSieve::load();
-      if (*sieve_) factor = (*sieve_)->factor(n, threadCount(), neverStopped_);
+      factor = sieveWithCurves(n);
       if (!factor) {
         appendFactorint(value, exponent);
         return;
       }
     }
-    if (!factor) factor = curvesUntilSplit(n);
+    if (!factor) factor = curvesUntilSplit(n, threadCount());
     factorInto(*factor, exponent);
     factorInto(quotient(n, *factor), exponent);
   }
 
+  // The sieve on most threads and deeper curves on the others, for a factor the first round
+  // missed: whichever finds one first stops the other. Nothing when FLINT cannot be had.
+  std::optional<std::string> sieveWithCurves(const std::string& n) {
+    if (!sieve_) sieve_ = FlintSieve::load();
+    if (!*sieve_) return std::nullopt;
+    const unsigned threads = threadCount();
+    const unsigned curveThreads = threads / ThreadsPerCurveThread;
+    std::atomic<bool> sieveStopped{false};
+    std::optional<std::string> curveFactor;
+    std::thread curves;
+    if (curveThreads > 0) {
+      curves = std::thread([&] {
+        curveFactor = curvesUntilSplit(n, curveThreads);
+        if (curveFactor) sieveStopped = true;
+      });
+    }
+    std::optional<std::string> factor = (*sieve_)->factor(n, threads - curveThreads, sieveStopped);
+    curvesCalledOff = true;
+    if (curves.joinable()) curves.join();
+    curvesCalledOff = false;
+    return factor ? factor : curveFactor;
+  }
+
   std::vector<PrimePower> primes_;
-  std::optional<std::optional<FlintSieve>> sieve_;
-  const std::atomic<bool> neverStopped_{false};  // once tried: loaded, or not to be had
+  std::optional<std::optional<FlintSieve>> sieve_;  // once tried: loaded, or not to be had
 };
 
 // The prime powers of n >= 1, smallest first; nothing when a prime N fails its proof.
