@@ -53,6 +53,7 @@ struct formulon::FlintSieve::Library {
   decltype(&::reduce_matrix) reduceMatrix = nullptr;
   decltype(&::block_lanczos) blockLanczos = nullptr;
   decltype(&::qsieve_square_root) squareRoot = nullptr;
+  decltype(&::qsieve_add_to_hashtable) addToHashtable = nullptr;  // FLINT's own, not the helper's
 };
 
 namespace formulon {
@@ -61,9 +62,24 @@ namespace {
 
 using Library = FlintSieve::Library;
 
-// What the relations writer below needs of FLINT: set once FLINT is loaded, before any sieve.
+// ---- Relations ----------------------------------------------------------------------------------
+
+// What a sieving thread found in the current round: the lines of its relations for the file and
+// the large primes of its partial relations for FLINT's table of them. FLINT writes and counts
+// each under the lock that every sieving thread needs; the replacements of its functions at the
+// end of this file append here instead, and the main thread hands them over after the round,
+// before they are counted.
+struct Findings {
+  std::string lines;
+  std::vector<mp_limb_t> largePrimes;
+};
+// The calling thread's, while it sieves for the helper.
+thread_local Findings* findings = nullptr;
+
+// What those replacements need of FLINT: set once FLINT is loaded, before any sieve.
 decltype(&::fmpz_get_str) relationDigits = nullptr;
 decltype(&::flint_free) relationDigitsFree = nullptr;
+decltype(&::qsieve_add_to_hashtable) countLargePrime = nullptr;
 
 template <class Function>
 bool bind(void* handle, const char* name, Function*& function) {
@@ -94,7 +110,8 @@ bool bindAll(Library& f) {
          bind(h, "qsieve_evaluate_sieve", f.evaluate) &&
          bind(h, "qsieve_process_relation", f.processRelations) &&
          bind(h, "reduce_matrix", f.reduceMatrix) && bind(h, "block_lanczos", f.blockLanczos) &&
-         bind(h, "qsieve_square_root", f.squareRoot);
+         bind(h, "qsieve_square_root", f.squareRoot) &&
+         bind(h, "qsieve_add_to_hashtable", f.addToHashtable);
 }
 
 // ---- Threads ------------------------------------------------------------------------------------
@@ -153,19 +170,24 @@ unsigned long gray(unsigned long i) {
 class Sieve {
  public:
   Sieve(const Library& flint, qs_s& qs, unsigned threads, const std::atomic<bool>& stop)
-      : flint_(flint), qs_(qs), stop_(stop), buffers_(threads), crew_(threads, [this](unsigned t) {
-          sieveRuns(t);
-        }) {}
+      : flint_(flint),
+        qs_(qs),
+        stop_(stop),
+        buffers_(threads),
+        findings_(threads),
+        crew_(threads, [this](unsigned t) { sieveRuns(t); }) {}
 
   // Sieves the polynomials of the current A on every thread.
   void collectRelations() {
     flint_.initPolyFirst(&qs_);
     nextRun_ = 0;
     crew_.runRound();
+    handOver();
   }
 
  private:
   void sieveRuns(unsigned t) {
+    findings = &findings_[t];
     qs_poly_s& poly = qs_.poly[t];
     std::vector<unsigned char>& buffer = buffers_[t];
     // One more word: FLINT marks the end of the interval beyond it.
@@ -194,6 +216,17 @@ class Sieve {
       at = end - 1;
     }
     flint_.fmpzClear(own.B);
+    findings = nullptr;
+  }
+
+  // The round's relations into the file and their large primes into FLINT's table.
+  void handOver() {
+    for (Findings& found : findings_) {
+      std::fwrite(found.lines.data(), 1, found.lines.size(), qs_.siqs);
+      found.lines.clear();
+      for (mp_limb_t prime : found.largePrimes) flint_.addToHashtable(&qs_, prime);
+      found.largePrimes.clear();
+    }
   }
 
   // From the polynomial at to the one at target, a Gray bit at a time: FLINT's step i = 2^v sets
@@ -221,6 +254,7 @@ class Sieve {
   const std::atomic<bool>& stop_;
   std::atomic<unsigned long> nextRun_{0};
   std::vector<std::vector<unsigned char>> buffers_;
+  std::vector<Findings> findings_;
   Crew crew_;  // last: its threads use the members above
 };
 
@@ -388,6 +422,7 @@ std::optional<FlintSieve> FlintSieve::load() {
   if (!bindAll(*library)) return std::nullopt;
   relationDigits = library->fmpzGetString;
   relationDigitsFree = library->free;
+  countLargePrime = library->addToHashtable;
   return FlintSieve(std::move(library));
 }
 
@@ -420,15 +455,18 @@ std::optional<std::string> FlintSieve::factor(const std::string& n, unsigned thr
 }  // namespace formulon
 
 #if __FLINT_RELEASE == 20900
-// FLINT 2.9 writes each relation with some thirty calls of its own printf, under the lock that
-// every sieving thread needs: the sieve's threads spent most of their time waiting for it. This
-// writes the same line (hexadecimal fields that FLINT reads back with strtoul, then Y as
-// fmpz_get_str writes it) in one call. FLINT's calls bind to this definition, which the helper
-// exports, as the dynamic linker looks in the program before the library.
+// FLINT 2.9 writes each relation with some thirty calls of its own printf, and counts the large
+// prime of a partial one in a table of eight megabytes, both under the lock that every sieving
+// thread needs: the threads spent most of their time waiting for it. These two replace FLINT's
+// functions (its calls bind to them: the helper exports them, and the dynamic linker looks in the
+// program before the library). The line is the same (hexadecimal fields that FLINT reads back
+// with strtoul, then Y as fmpz_get_str writes it), formatted in one go; a thread of the helper's
+// sieve keeps both for the end of the round.
 extern "C" void qsieve_write_to_file(qs_t qs, mp_limb_t prime, fmpz_t y, qs_poly_t poly) {
-  thread_local std::string line;
-  line.clear();
-  const auto field = [](unsigned long value) {
+  thread_local std::string own;
+  std::string& line = formulon::findings != nullptr ? formulon::findings->lines : own;
+  const std::size_t start = line.size();
+  const auto field = [&line](unsigned long value) {
     char digits[2 * sizeof value];
     line.append(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
     line += ' ';
@@ -444,6 +482,17 @@ extern "C" void qsieve_write_to_file(qs_t qs, mp_limb_t prime, fmpz_t y, qs_poly
   line += digits;
   formulon::relationDigitsFree(digits);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), qs->siqs);
+  if (formulon::findings == nullptr) {
+    std::fwrite(line.data() + start, 1, line.size() - start, qs->siqs);
+    line.clear();
+  }
+}
+
+extern "C" void qsieve_add_to_hashtable(qs_t qs, mp_limb_t prime) {
+  if (formulon::findings != nullptr) {
+    formulon::findings->largePrimes.push_back(prime);
+  } else {
+    formulon::countLargePrime(qs, prime);
+  }
 }
 #endif
