@@ -6,12 +6,12 @@
 // The method by size and shape, each chosen where it measured fastest on this kind of machine:
 // - below 52 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
 //   sieve), in this process in a millisecond's start;
-// - from 52 digits on, a round of GMP-ECM curves on every core for factors of up to about 15
-//   digits (a small prime times a large one splits here), then up to 91 digits FLINT's quadratic
-//   sieve (src/factor_sieve.cpp; FLINT is loaded only then: loading it costs more than a small
-//   number's whole factorisation) on most cores, with deeper and deeper rounds of curves on one
-//   core in six beside it, until one of them splits the number; beyond 91 digits those rounds on
-//   every core;
+// - from 52 digits on, rounds of GMP-ECM curves on every core for factors of up to about a third
+//   of the digits (a small prime times a large one splits here), then up to 91 digits FLINT's
+//   quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then: loading it
+//   costs more than a small number's whole factorisation), from 80 digits with deeper and deeper
+//   rounds of curves on one core in six beside it, until one of them splits the number; beyond 91
+//   digits those rounds on every core;
 // - every part that passes BPSW is taken as prime, as gp's factorint takes it, and a prime N is
 //   also proven prime (PARI's isprime, APRCL).
 // FOLDER is a folder made for this run, where the sieve keeps its relations file; the helper
@@ -63,8 +63,11 @@ constexpr ulong PrimeTableLimit = 65557;
 constexpr std::size_t SieveFrom = 52;
 // FLINT's sieve is tuned up to 91 digits.
 constexpr std::size_t SieveUpTo = 91;
-// Beside the sieve, one thread of curves for this many threads: the sieve gains little from its
-// last few threads, and the curves find a factor of 20 to 30 digits long before it ends.
+// From this many digits on, one thread of curves for this many threads runs beside the sieve:
+// there the sieve takes minutes and the curves find a factor of 25 to 35 digits long before it
+// ends. Below, the sieve ends first, and the threads are worth more to it (70 digits: 2.0 s
+// without the curves, 2.15 s with one thread of them, 2.27 s with two).
+constexpr std::size_t CurvesBesideTheSieveFrom = 80;
 constexpr unsigned ThreadsPerCurveThread = 6;
 
 }  // namespace
@@ -242,10 +245,22 @@ class CurveSearch {
   std::string factor_;
 };
 
-// Deeper and deeper rounds from the 20-digit one, until one splits n or the curves are called off.
-std::optional<std::string> curvesUntilSplit(const std::string& n, unsigned threads) {
+// The rounds before the sieve, for factors of up to about a third of n's digits, which they find
+// sooner than the sieve ends. Each deeper round starts where it costs about a tenth of the sieve
+// (the 20-digit round: 55 ms at 60 digits, against 0.42 s for the sieve; the 25-digit one: 0.6 s
+// at 70 digits, against 1.9 s, and about as long at 76 digits, against 5.8 s).
+std::vector<CurveRound> pretestRounds(std::size_t digits) {
+  std::vector<CurveRound> rounds = {Factor15Digits};
+  if (digits >= 66) rounds.push_back(Factor20Digits);
+  if (digits >= 76) rounds.push_back(Factor25Digits);
+  return rounds;
+}
+
+// Rounds from first on, deeper and deeper, until one splits n or the curves are called off.
+std::optional<std::string> curvesUntilSplit(const std::string& n, unsigned threads,
+                                            CurveRound first) {
   CurveSearch search(n, threads);
-  for (CurveRound round = Factor20Digits; !curvesCalledOff; round = deeper(round)) {
+  for (CurveRound round = first; !curvesCalledOff; round = deeper(round)) {
     if (std::optional<std::string> factor = search.run(round)) return factor;
   }
   return std::nullopt;
@@ -297,41 +312,48 @@ class Factoriser {
     }
   }
 
-  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by a
-  // first round of curves, the rest by the sieve with deeper curves beside it (or beyond its range
-  // by the curves alone).
+  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by the
+  // first rounds of curves, the rest by the sieve (with deeper curves beside it from
+  // CurvesBesideTheSieveFrom digits), or beyond its range by deeper curves alone.
   void splitLarge(const std::string& n, GEN value, std::uint64_t exponent) {
     GEN root = nullptr;
     if (const long power = Z_isanypower(value, &root); power > 1) {
       factorInto(digitsOf(root), exponent * static_cast<std::uint64_t>(power));
       return;
     }
-    std::optional<std::string> factor = CurveSearch(n, threadCount()).run(Factor15Digits);
+    CurveSearch search(n, threadCount());
+    std::optional<std::string> factor;
+    const std::vector<CurveRound> rounds = pretestRounds(n.size());
+    for (auto round = rounds.begin(); !factor && round != rounds.end(); ++round) {
+      factor = search.run(*round);
+    }
+    const CurveRound next = deeper(rounds.back());
     if (!factor && n.size() <= SieveUpTo) {
-      factor = sieveWithCurves(n);
+      factor = sieveWithCurves(n, next);
       if (!factor) {
         appendFactorint(value, exponent);
         return;
       }
     }
-    if (!factor) factor = curvesUntilSplit(n, threadCount());
+    if (!factor) factor = curvesUntilSplit(n, threadCount(), next);
     factorInto(*factor, exponent);
     factorInto(quotient(n, *factor), exponent);
   }
 
-  // The sieve on most threads and deeper curves on the others, for a factor the first round
-  // missed: whichever finds one first stops the other. Nothing when FLINT cannot be had.
-  std::optional<std::string> sieveWithCurves(const std::string& n) {
+  // The sieve, and beside it, for a large n, curves from the round first on: whichever finds a
+  // factor first stops the other. Nothing when FLINT cannot be had.
+  std::optional<std::string> sieveWithCurves(const std::string& n, CurveRound first) {
     if (!sieve_) sieve_ = FlintSieve::load();
     if (!*sieve_) return std::nullopt;
     const unsigned threads = threadCount();
-    const unsigned curveThreads = threads / ThreadsPerCurveThread;
+    const unsigned curveThreads =
+        n.size() >= CurvesBesideTheSieveFrom ? threads / ThreadsPerCurveThread : 0;
     std::atomic<bool> sieveStopped{false};
     std::optional<std::string> curveFactor;
     std::thread curves;
     if (curveThreads > 0) {
       curves = std::thread([&] {
-        curveFactor = curvesUntilSplit(n, curveThreads);
+        curveFactor = curvesUntilSplit(n, curveThreads, first);
         if (curveFactor) sieveStopped = true;
       });
     }

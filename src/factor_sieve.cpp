@@ -258,6 +258,16 @@ class Sieve {
   Crew crew_;  // last: its threads use the members above
 };
 
+// FLINT's tuning is for four threads. With every core sieving, each with its own buffer, a
+// longer interval a polynomial was measured faster: half as many blocks again, and at least two
+// (55 digits: 0.15 s against 0.12 s; 60 digits: 0.60 s against 0.42 s; 70 digits: 2.3 s against
+// 1.9 s; 76 digits: 7.2 s against 5.8 s; 65 digits: the same). FLINT's blocked sieve takes whole
+// blocks, and the roots and the values of A are worked out from the length, so it is set before
+// either.
+slong sieveLength(slong tuned) {
+  return std::max<slong>(2, (3 * (tuned / BLOCK_SIZE) + 1) / 2) * BLOCK_SIZE;
+}
+
 std::string decimal(ulong value) {
   return std::to_string(value);
 }
@@ -441,6 +451,7 @@ std::optional<std::string> FlintSieve::factor(const std::string& n, unsigned thr
     flint.fmpzMulUi(qs->kn, qs->n, qs->k);
     qs->bits = flint.fmpzBits(qs->kn);
     small = flint.primesInit(qs);
+    qs->sieve_size = sieveLength(qs->sieve_size);
   }
   std::optional<std::string> found;
   if (small != 0) {
