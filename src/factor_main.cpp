@@ -4,9 +4,9 @@
 // need would slow every start of the program.
 //
 // The method by size and shape, each chosen where it measured fastest on this kind of machine:
-// - below 52 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
+// - below 44 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
 //   sieve), in this process in a millisecond's start;
-// - from 52 digits on, rounds of GMP-ECM curves on every core for factors of up to about a third
+// - from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to about a third
 //   of the digits (a small prime times a large one splits here), then up to 91 digits FLINT's
 //   quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then: loading it
 //   costs more than a small number's whole factorisation), from 80 digits with deeper and deeper
@@ -58,9 +58,9 @@ constexpr std::size_t StackLimit = std::size_t{1} << 33;
 // trial division saves.
 constexpr ulong PrimeTableLimit = 65557;
 
-// From this many digits on, FLINT's sieve on every core beats PARI's on one (55 digits: 0.35 s
-// against 0.66 s; 50 digits: 0.19 s against 0.16 s).
-constexpr std::size_t SieveFrom = 52;
+// From this many digits on, FLINT's sieve on every core beats PARI's on one (42 digits: 41 ms
+// against 29 ms; 44 digits: 42 ms against 55 ms; 48 digits: 58 ms against 148 ms).
+constexpr std::size_t SieveFrom = 44;
 // FLINT's sieve is tuned up to 91 digits.
 constexpr std::size_t SieveUpTo = 91;
 // From this many digits on, one thread of curves for this many threads runs beside the sieve:
