@@ -4,22 +4,21 @@
 // need would slow every start of the program.
 //
 // The method by size and shape, each chosen where it measured fastest on this kind of machine:
-// - below 52 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
+// - below 44 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
 //   sieve), in this process in a millisecond's start;
-// - from 52 digits on, rounds of GMP-ECM curves on every core for factors up to about a third of
-//   the size (a small prime times a large one splits here), then FLINT's quadratic sieve on every
-//   core up to 91 digits (FLINT is loaded only then: loading it costs more than a small number's
-//   whole factorisation), and beyond that ECM curves with growing bounds until they split it;
+// - from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to about a third
+//   of the digits (a small prime times a large one splits here), then up to 91 digits FLINT's
+//   quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then: loading it
+//   costs more than a small number's whole factorisation), from 80 digits with deeper and deeper
+//   rounds of curves on one core in six beside it, until one of them splits the number; beyond 91
+//   digits those rounds on every core;
 // - every part that passes BPSW is taken as prime, as gp's factorint takes it, and a prime N is
 //   also proven prime (PARI's isprime, APRCL).
 // FOLDER is a folder made for this run, where the sieve keeps its relations file; the helper
 // removes it with whatever is in it when SIGTERM (which the kernel sends when the program that
 // started it ends), SIGHUP or SIGINT ends it.
 // Exit status: 0 with the factors written, 1 when they could not be, 2 for a usage error.
-#include <dlfcn.h>
 #include <ecm.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_factor.h>
 #include <gmp.h>
 #include <pthread.h>
 #include <sched.h>
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "bignum/factor_wire.h"
+#include "factor_sieve.h"
 #include "platform/child_process.h"
 
 // After the standard headers: PARI's macros would clash with theirs.
@@ -45,6 +45,7 @@
 namespace {
 
 namespace wire = formulon::bignum::wire;
+using formulon::FlintSieve;
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
@@ -57,11 +58,17 @@ constexpr std::size_t StackLimit = std::size_t{1} << 33;
 // trial division saves.
 constexpr ulong PrimeTableLimit = 65557;
 
-// From this many digits on, FLINT's sieve on every core beats PARI's on one (55 digits: 0.35 s
-// against 0.66 s; 50 digits: 0.19 s against 0.16 s).
-constexpr std::size_t SieveFrom = 52;
+// From this many digits on, FLINT's sieve on every core beats PARI's on one (42 digits: 41 ms
+// against 29 ms; 44 digits: 42 ms against 55 ms; 48 digits: 58 ms against 148 ms).
+constexpr std::size_t SieveFrom = 44;
 // FLINT's sieve is tuned up to 91 digits.
 constexpr std::size_t SieveUpTo = 91;
+// From this many digits on, one thread of curves for this many threads runs beside the sieve:
+// there the sieve takes minutes and the curves find a factor of 25 to 35 digits long before it
+// ends. Below, the sieve ends first, and the threads are worth more to it (70 digits: 2.0 s
+// without the curves, 2.15 s with one thread of them, 2.27 s with two).
+constexpr std::size_t CurvesBesideTheSieveFrom = 80;
+constexpr unsigned ThreadsPerCurveThread = 6;
 
 }  // namespace
 
@@ -162,7 +169,7 @@ unsigned threadCount() {
   return static_cast<unsigned>(std::clamp(allowed, 1L, online));
 }
 
-// ---- ECM on every core --------------------------------------------------------------------------
+// ---- ECM curves ---------------------------------------------------------------------------------
 
 // A round of curves: the first-stage bound and how many curves (GMP-ECM's table for factors of
 // 15, 20 and 25 digits), each run with the default second stage.
@@ -173,26 +180,35 @@ struct CurveRound {
 constexpr CurveRound Factor15Digits{2000, 25};
 constexpr CurveRound Factor20Digits{11000, 90};
 constexpr CurveRound Factor25Digits{50000, 300};
+constexpr double LargestB1 = 3e6;
 
-// Set once a factor is found: every thread's curve stops at its next check.
+// The round after this one: the next row of the table, then twice the bound.
+CurveRound deeper(const CurveRound& round) {
+  if (round.b1 < Factor20Digits.b1) return Factor20Digits;
+  if (round.b1 < Factor25Digits.b1) return Factor25Digits;
+  return {std::min(round.b1 * 2, LargestB1), round.curves};
+}
+
+// Set once a factor is found, or while the curves beside the sieve are called off: every
+// thread's curve stops at its next check.
 std::atomic<bool> curveFound{false};
+std::atomic<bool> curvesCalledOff{false};
 int stopCurves() {
-  return curveFound.load() ? 1 : 0;
+  return curveFound.load() || curvesCalledOff.load() ? 1 : 0;
 }
 
 class CurveSearch {
  public:
-  explicit CurveSearch(const std::string& n) : n_(n) {}
+  CurveSearch(const std::string& n, unsigned threads) : n_(n), threads_(threads) {}
 
-  // Runs the round's curves on every core; the factor found, if one is.
+  // Runs the round's curves on the search's threads; the factor found, if one is.
   std::optional<std::string> run(const CurveRound& round) {
     curveFound = false;
     started_ = 0;
     round_ = round;
     std::vector<std::thread> threads;
-    const unsigned count = threadCount();
     std::random_device seeds;
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < threads_; ++i) {
       const std::uint64_t seed = (std::uint64_t{seeds()} << 32) ^ seeds() ^ i;
       threads.emplace_back([this, seed] { curves(seed); });
     }
@@ -207,7 +223,7 @@ class CurveSearch {
     Mpz n(n_);
     Mpz factor;
     ecm_params params;
-    while (!curveFound && started_.fetch_add(1) < round_.curves) {
+    while (stopCurves() == 0 && started_.fetch_add(1) < round_.curves) {
       ecm_init(params);
       params->param = ECM_PARAM_SUYAMA;
       // Suyama's parametrisation needs sigma >= 6; distinct seeds give distinct curves.
@@ -223,91 +239,32 @@ class CurveSearch {
   }
 
   std::string n_;
+  unsigned threads_;
   CurveRound round_{};
   std::atomic<int> started_{0};
   std::string factor_;
 };
 
-// Curves aimed at factors up to about a third of n's digits: beyond that the sieve is sooner.
-std::optional<std::string> pretest(const std::string& n) {
-  CurveSearch search(n);
+// The rounds before the sieve, for factors of up to about a third of n's digits, which they find
+// sooner than the sieve ends. Each deeper round starts where it costs about a tenth of the sieve
+// (the 20-digit round: 55 ms at 60 digits, against 0.42 s for the sieve; the 25-digit one: 0.6 s
+// at 70 digits, against 1.9 s, and about as long at 76 digits, against 5.8 s).
+std::vector<CurveRound> pretestRounds(std::size_t digits) {
   std::vector<CurveRound> rounds = {Factor15Digits};
-  if (n.size() >= 58) rounds.push_back(Factor20Digits);
-  if (n.size() >= 68) rounds.push_back(Factor25Digits);
-  for (const CurveRound& round : rounds) {
+  if (digits >= 66) rounds.push_back(Factor20Digits);
+  if (digits >= 76) rounds.push_back(Factor25Digits);
+  return rounds;
+}
+
+// Rounds from first on, deeper and deeper, until one splits n or the curves are called off.
+std::optional<std::string> curvesUntilSplit(const std::string& n, unsigned threads,
+                                            CurveRound first) {
+  CurveSearch search(n, threads);
+  for (CurveRound round = first; !curvesCalledOff; round = deeper(round)) {
     if (std::optional<std::string> factor = search.run(round)) return factor;
   }
   return std::nullopt;
 }
-
-// Beyond the sieve: rounds with a growing first-stage bound until one splits n.
-std::string curvesUntilSplit(const std::string& n) {
-  CurveSearch search(n);
-  for (CurveRound round = Factor25Digits;; round.b1 = std::min(round.b1 * 2, 3e6)) {
-    if (std::optional<std::string> factor = search.run(round)) return *factor;
-  }
-}
-
-// ---- FLINT's sieve, loaded when needed ----------------------------------------------------------
-
-// The few FLINT functions the sieve needs, from the shared library; nothing when it cannot be
-// loaded, and PARI's sieve does the work.
-class FlintSieve {
- public:
-  static std::optional<FlintSieve> load() {
-    void* library = ::dlopen(FORMULON_FLINT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return std::nullopt;
-    FlintSieve sieve;
-    const bool found = sieve.bind(library, "fmpz_init", sieve.init_) &&
-                       sieve.bind(library, "fmpz_clear", sieve.clear_) &&
-                       sieve.bind(library, "fmpz_set_str", sieve.setString_) &&
-                       sieve.bind(library, "fmpz_get_str", sieve.getString_) &&
-                       sieve.bind(library, "flint_free", sieve.free_) &&
-                       sieve.bind(library, "fmpz_factor_init", sieve.factorInit_) &&
-                       sieve.bind(library, "fmpz_factor_clear", sieve.factorClear_) &&
-                       sieve.bind(library, "qsieve_factor", sieve.qsieve_) &&
-                       sieve.bind(library, "flint_set_num_threads", sieve.setThreads_);
-    if (!found) return std::nullopt;
-    return sieve;
-  }
-
-  // The factors the sieve splits n into (not necessarily prime), on every core.
-  std::vector<std::string> split(const std::string& n) const {
-    setThreads_(static_cast<int>(threadCount()));
-    fmpz value;
-    init_(&value);
-    setString_(&value, n.c_str(), 10);
-    fmpz_factor_struct table;
-    factorInit_(&table);
-    qsieve_(&table, &value);
-    std::vector<std::string> parts;
-    for (slong i = 0; i < table.num; ++i) {
-      char* digits = getString_(nullptr, 10, table.p + i);
-      for (ulong e = 0; e < table.exp[i]; ++e) parts.emplace_back(digits);
-      free_(digits);
-    }
-    factorClear_(&table);
-    clear_(&value);
-    return parts;
-  }
-
- private:
-  template <class Function>
-  static bool bind(void* library, const char* name, Function*& function) {
-    function = reinterpret_cast<Function*>(::dlsym(library, name));
-    return function != nullptr;
-  }
-
-  void (*init_)(fmpz*) = nullptr;
-  void (*clear_)(fmpz*) = nullptr;
-  int (*setString_)(fmpz*, const char*, int) = nullptr;
-  char* (*getString_)(char*, int, const fmpz*) = nullptr;
-  void (*free_)(void*) = nullptr;
-  void (*factorInit_)(fmpz_factor_struct*) = nullptr;
-  void (*factorClear_)(fmpz_factor_struct*) = nullptr;
-  void (*qsieve_)(fmpz_factor_struct*, const fmpz*) = nullptr;
-  void (*setThreads_)(int) = nullptr;
-};
 
 // ---- The factorisation --------------------------------------------------------------------------
 
@@ -356,26 +313,55 @@ class Factoriser {
   }
 
   // A composite of SieveFrom digits or more: a perfect power by its root, small factors by the
-  // curves, the rest by the sieve.
+  // first rounds of curves, the rest by the sieve (with deeper curves beside it from
+  // CurvesBesideTheSieveFrom digits), or beyond its range by deeper curves alone.
   void splitLarge(const std::string& n, GEN value, std::uint64_t exponent) {
     GEN root = nullptr;
     if (const long power = Z_isanypower(value, &root); power > 1) {
       factorInto(digitsOf(root), exponent * static_cast<std::uint64_t>(power));
       return;
     }
-    std::optional<std::string> factor = pretest(n);
+    CurveSearch search(n, threadCount());
+    std::optional<std::string> factor;
+    const std::vector<CurveRound> rounds = pretestRounds(n.size());
+    for (auto round = rounds.begin(); !factor && round != rounds.end(); ++round) {
+      factor = search.run(*round);
+    }
+    const CurveRound next = deeper(rounds.back());
     if (!factor && n.size() <= SieveUpTo) {
-      if (!sieve_) sieve_ = FlintSieve::load();
-      if (!*sieve_) {
+      factor = sieveWithCurves(n, next);
+      if (!factor) {
         appendFactorint(value, exponent);
         return;
       }
-      for (const std::string& part : (*sieve_)->split(n)) factorInto(part, exponent);
-      return;
     }
-    if (!factor) factor = curvesUntilSplit(n);
+    if (!factor) factor = curvesUntilSplit(n, threadCount(), next);
     factorInto(*factor, exponent);
     factorInto(quotient(n, *factor), exponent);
+  }
+
+  // The sieve, and beside it, for a large n, curves from the round first on: whichever finds a
+  // factor first stops the other. Nothing when FLINT cannot be had.
+  std::optional<std::string> sieveWithCurves(const std::string& n, CurveRound first) {
+    if (!sieve_) sieve_ = FlintSieve::load();
+    if (!*sieve_) return std::nullopt;
+    const unsigned threads = threadCount();
+    const unsigned curveThreads =
+        n.size() >= CurvesBesideTheSieveFrom ? threads / ThreadsPerCurveThread : 0;
+    std::atomic<bool> sieveStopped{false};
+    std::optional<std::string> curveFactor;
+    std::thread curves;
+    if (curveThreads > 0) {
+      curves = std::thread([&] {
+        curveFactor = curvesUntilSplit(n, curveThreads, first);
+        if (curveFactor) sieveStopped = true;
+      });
+    }
+    std::optional<std::string> factor = (*sieve_)->factor(n, threads - curveThreads, sieveStopped);
+    curvesCalledOff = true;
+    if (curves.joinable()) curves.join();
+    curvesCalledOff = false;
+    return factor ? factor : curveFactor;
   }
 
   std::vector<PrimePower> primes_;

@@ -119,6 +119,10 @@ TEST(FactorJob, ProvenPrimeFactors) {
       {"PowerOfASmallPrime", "555301780719716651739078936084111564372721", "3011^12"},
       {"CarmichaelNumber", "1296000003697560003516447601114735321",
        "600000000571*1200000001141*1800000001711"},
+      // Three primes of 19 digits: the sieve splits off one of them (or the product of two),
+      // and the parts are factorised in turn.
+      {"ThreePrimesThroughTheSieve", "10542881661501184388215334344686532757016697978720045747",
+       "1234567890123456817*2718281828459045269*3141592653589793239"},
       // Beyond the sieve's range the curves find the two small primes.
       {"BeyondTheSieve",
        "85397342226758191544988547813000000000000000000000000000000000000000768576080040823723904"
