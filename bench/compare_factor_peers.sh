@@ -8,9 +8,10 @@
 #   7 and a 12-digit prime times a 60-digit prime          against ecm  goal: at most 1.2x ecm
 #   a prime of 100 digits ("No factors over", proven)     against gp's isprime, at most 1.0x
 #   balanced products of two primes of 19 digits           against factor, at most 1.0x
-# Each pair runs ROUNDS times in turn (default 5; 3 from 60 digits on), and the table gives the
-# medians and the median of the ratios pair by pair (python3 times them). The finder uses every core from 52 digits on:
-# on a shared machine its figures there move with the load.
+# Each pair runs ROUNDS times in turn (default 5; 3 from 60 digits on; more for a fast row), and
+# the table gives the medians and the median of the ratios pair by pair (python3 times them). The
+# finder uses every core from 44 digits on: on a shared machine its figures there move with the
+# load.
 # Usage: compare_factor_peers.sh <build-dir with formulon>
 set -euo pipefail
 build=${1:-build/bench}
@@ -27,7 +28,8 @@ done
 
 # compare LABEL GOAL ROUNDS PEER-COMMAND -- FINDER-COMMAND: one row of the table. The two run in
 # turn, each started straight from Python and timed from its spawn to its reaping, after one
-# warm-up run each.
+# warm-up run each. A row of a few milliseconds runs more rounds, until the pairs have taken a
+# second or there are 41 of them: on a shared machine five are too few for its median.
 compare() {
   local label=$1 goal=$2 count=$3
   shift 3
@@ -43,7 +45,7 @@ def seconds(command):
     return time.perf_counter() - start
 seconds(finder), seconds(peer)
 a, b = [], []
-for _ in range(count):
+while len(a) < count or (sum(a) + sum(b) < 1.0 and len(a) < 41):
     a.append(seconds(finder))
     b.append(seconds(peer))
 ratio = statistics.median(x / y for x, y in zip(a, b))
