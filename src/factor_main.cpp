@@ -245,13 +245,16 @@ class CurveSearch {
   std::string factor_;
 };
 
-// The rounds before the sieve, for factors of up to about a third of n's digits, which they find
-// sooner than the sieve ends. Each deeper round starts where it costs about a tenth of the sieve
-// (the 20-digit round: 55 ms at 60 digits, against 0.42 s for the sieve; the 25-digit one: 0.6 s
-// at 70 digits, against 1.9 s, and about as long at 76 digits, against 5.8 s).
+// The rounds before the sieve, for factors of up to about a third of n's digits. A number with no
+// factor below 15 digits has one of 16 to 20 digits about three times in ten (and one of 21 to
+// 25 digits about two times in ten), so a round pays where the time it saves, when it finds one,
+// outweighs what it costs the other numbers: the 20-digit round from 58 digits (at 60 digits it
+// costs 55 ms, against 0.42 s for the sieve; a 20-digit prime times a 44-digit one splits in
+// 0.06 s instead of 0.56 s), the 25-digit round from 76 digits (0.7-0.8 s, against 1.9 s for
+// the sieve at 70 digits and 5.8 s at 76).
 std::vector<CurveRound> pretestRounds(std::size_t digits) {
   std::vector<CurveRound> rounds = {Factor15Digits};
-  if (digits >= 66) rounds.push_back(Factor20Digits);
+  if (digits >= 58) rounds.push_back(Factor20Digits);
   if (digits >= 76) rounds.push_back(Factor25Digits);
   return rounds;
 }
