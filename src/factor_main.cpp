@@ -4,9 +4,11 @@
 // need would slow every start of the program.
 //
 // The method by size and shape, each chosen where it measured fastest on this kind of machine:
-// - below 44 digits, PARI's factorint (trial division, Pollard rho, SQUFOF, ECM, its quadratic
-//   sieve), in this process in a millisecond's start;
-// - from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to about a third
+// - below 44 digits, or up to 91 digits on fewer than three cores, PARI's factorint (trial
+//   division, Pollard rho, SQUFOF, ECM, its quadratic sieve), in this process in a millisecond's
+//   start;
+// - otherwise from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to a
+// third
 //   of the digits (a small prime times a large one splits here), then up to 91 digits FLINT's
 //   quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then: loading it
 //   costs more than a small number's whole factorisation), from 80 digits with deeper and deeper
@@ -58,9 +60,13 @@ constexpr std::size_t StackLimit = std::size_t{1} << 33;
 // trial division saves.
 constexpr ulong PrimeTableLimit = 65557;
 
-// From this many digits on, FLINT's sieve on every core beats PARI's on one (42 digits: 41 ms
-// against 29 ms; 44 digits: 42 ms against 55 ms; 48 digits: 58 ms against 148 ms).
+// From this many digits on, FLINT's sieve on every core beats PARI's on one (15 cores: 42 digits
+// 41 ms against 29 ms, 44 digits 42 ms against 55 ms, 48 digits 58 ms against 148 ms)...
 constexpr std::size_t SieveFrom = 44;
+// ... given this many cores. On one core PARI's sieve takes half the time of FLINT's (60 digits:
+// 1.9 s against 3.8 s); on two they are about even (2.05 s against 1.93 s), on three FLINT's is
+// ahead from 44 digits on (60 digits: 1.43 s).
+constexpr unsigned SieveFromThreads = 3;
 // FLINT's sieve is tuned up to 91 digits.
 constexpr std::size_t SieveUpTo = 91;
 // From this many digits on, one thread of curves for this many threads runs beside the sieve:
@@ -280,7 +286,8 @@ class Factoriser {
     if (equali1(value)) return;
     if (BPSW_psp(value) != 0) {
       primes_.push_back({n, exponent});
-    } else if (n.size() < SieveFrom) {
+    } else if (n.size() < SieveFrom ||
+               (n.size() <= SieveUpTo && threadCount() < SieveFromThreads)) {
       appendFactorint(value, exponent);
     } else {
       splitLarge(n, value, exponent);

@@ -150,6 +150,24 @@ TEST(ShellProgram, FactorTakesNumbersBeyondTheReachOfFactor) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The helper picks PARI's sieve on one or two cores and FLINT's on more: the answers are the same.
+TEST(ShellProgram, FactorGivesTheSameAnswerOnOneCoreAndOnEvery) {
+  ScratchDir folder;
+  if (runShellCommand(folder.root(), "taskset -c 0 true").status != 0) {
+    GTEST_SKIP() << "no taskset to keep the program to one core";
+  }
+  // Two primes of 23 digits, within the sieve's range.
+  const std::string command = "formulon --factor 2069366812508587945540551705951376259352442859";
+  const std::string answer =
+      "2069366812508587945540551705951376259352442859: 35561259554753352107893 "
+      "58191606214689961719263\n";
+  for (const char* cores : {"taskset -c 0 ", "taskset -c 0,1 ", ""}) {
+    const CommandResult run = runShellCommand(folder.root(), std::string(cores) + command);
+    EXPECT_EQ(run.out, answer) << cores;
+    EXPECT_EQ(run.status, 0) << cores;
+  }
+}
+
 // Reads the JSON lines of standard input back and writes each object's fields as a parser gives
 // them: line | text | value | sounds | notes | ok, the lists joined by "; ", null as None.
 constexpr const char* JsonReader =
