@@ -7,13 +7,12 @@
 // - below 44 digits, or up to 91 digits on fewer than three cores, PARI's factorint (trial
 //   division, Pollard rho, SQUFOF, ECM, its quadratic sieve), in this process in a millisecond's
 //   start;
-// - otherwise from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to a
-// third
-//   of the digits (a small prime times a large one splits here), then up to 91 digits FLINT's
-//   quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then: loading it
-//   costs more than a small number's whole factorisation), from 80 digits with deeper and deeper
-//   rounds of curves on one core in six beside it, until one of them splits the number; beyond 91
-//   digits those rounds on every core;
+// - otherwise, from 44 digits on, rounds of GMP-ECM curves on every core for factors of up to a
+//   third of the digits (a small prime times a large one splits here), then up to 91 digits
+//   FLINT's quadratic sieve on every core (src/factor_sieve.cpp; FLINT is loaded only then:
+//   loading it costs more than a small number's whole factorisation), from 80 digits with deeper
+//   and deeper rounds of curves on one core in six beside it, until one of them splits the
+//   number; beyond 91 digits those rounds on every core;
 // - every part that passes BPSW is taken as prime, as gp's factorint takes it, and a prime N is
 //   also proven prime (PARI's isprime, APRCL).
 // FOLDER is a folder made for this run, where the sieve keeps its relations file; the helper
@@ -277,6 +276,11 @@ std::optional<std::string> curvesUntilSplit(const std::string& n, unsigned threa
 
 // ---- The factorisation --------------------------------------------------------------------------
 
+// Whether PARI's factorint is the faster for a composite of this many digits on this machine.
+bool leftToPari(std::size_t digits) {
+  return digits < SieveFrom || (digits <= SieveUpTo && threadCount() < SieveFromThreads);
+}
+
 class Factoriser {
  public:
   // Appends the prime factors of n >= 1 (each once per time it divides n).
@@ -286,8 +290,7 @@ class Factoriser {
     if (equali1(value)) return;
     if (BPSW_psp(value) != 0) {
       primes_.push_back({n, exponent});
-    } else if (n.size() < SieveFrom ||
-               (n.size() <= SieveUpTo && threadCount() < SieveFromThreads)) {
+    } else if (leftToPari(n.size())) {
       appendFactorint(value, exponent);
     } else {
       splitLarge(n, value, exponent);
@@ -322,8 +325,8 @@ class Factoriser {
     }
   }
 
-  // A composite of SieveFrom digits or more: a perfect power by its root, small factors by the
-  // first rounds of curves, the rest by the sieve (with deeper curves beside it from
+  // A composite not left to PARI: a perfect power by its root, small factors by the first rounds
+  // of curves, the rest by the sieve (with deeper curves beside it from
   // CurvesBesideTheSieveFrom digits), or beyond its range by deeper curves alone.
   void splitLarge(const std::string& n, GEN value, std::uint64_t exponent) {
     GEN root = nullptr;
